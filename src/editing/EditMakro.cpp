@@ -467,8 +467,9 @@ void TEditMakroF::LoadStatements(const TMenuMacroStart& start) {
         title += QStringLiteral(" Bereich von");
         MakroNamLb->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         TxtBisLb->show();
-        Wert1Edt->setText(RangeFrom);
-        Wert2Edt->setText(RangeTo);
+        // The bounds as the section's header holds them, "." or ",": OK writes back the same range.
+        Wert1Edt->ShowStored(RangeFrom);
+        Wert2Edt->ShowStored(RangeTo);
         Wert1Edt->show();
         Wert2Edt->show();
     }

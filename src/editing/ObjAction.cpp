@@ -343,6 +343,9 @@ void TObjActionF::TakeApartSetTo() {
             break;
         }
     }
+    // "21.5" of a line written under another format is the list's "21,5".
+    if (NewZValCB->currentIndex() < 0)
+        NewZValCB->setCurrentIndex(NumberItemIndex(*NewZValCB, value));
     if (NewZValCB->currentIndex() < 0 && NewZValCB->isEditable()) NewZValCB->setEditText(value);
     NewZValCBChange();
 }
@@ -415,9 +418,10 @@ void TObjActionF::OKBtnClick() {
         QString value = NewZValCB->currentText().trimmed();
         const bool chosen = NewZValCB->currentIndex() >= 0 &&
                             NewZValCB->itemText(NewZValCB->currentIndex()) == value;
-        double number = 0;
-        // A typed value must be a number: anything else would not compile as a value.
-        const bool valid = !value.isEmpty() && (chosen || TryStrToFloat(value, number));
+        // A typed value must be a number: anything else would not compile as a value. A value
+        // from a line written under another format carries the other decimal separator, which
+        // the compiler reads as well.
+        const bool valid = !value.isEmpty() && (chosen || IsMacroNumber(value));
         if (!valid || (code == kAlarmDialerObjectType && !chosen)) {
             Incomplete = true;
             ShowErrorBox(kBadNumber);

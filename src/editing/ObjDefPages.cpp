@@ -38,6 +38,7 @@
 #include "model/UserPort.h"
 #include "view/CellGrid.h"
 #include "view/ClockInpE.h"
+#include "view/ExtInp1.h"
 #include "view/FormParts.h"
 #include "view/Named.h"
 
@@ -522,11 +523,7 @@ std::optional<double> asNumber(const QString& text) {
 // decimal separator of the number format, whichever separator it came with (a file written
 // under another format). Anything else stays as it is.
 QString inNumberFormat(const QString& value) {
-    if (!asNumber(value)) return value;
-    QString v = value;
-    for (QChar& c : v)
-        if (c == u'.' || c == u',') c = FmtSettings.DecimalSeparator;
-    return v;
+    return StoredNumberShown(value, FmtSettings);
 }
 
 int deviceType(const TPSObj& obj) {

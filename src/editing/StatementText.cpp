@@ -2,9 +2,11 @@
 // string table's statement words and the time inputs' status message.
 #include "editing/StatementText.h"
 
+#include <QComboBox>
 #include <QStatusBar>
 #include <algorithm>
 
+#include "model/Convert.h"
 #include "model/ProjectMaint.h"
 #include "model/Text1252.h"
 #include "model/UserPort.h"
@@ -18,6 +20,19 @@ QString Minutes() {
     return LoadStr(65210);
 }  // "Minuten"
 }  // namespace
+
+bool IsMacroNumber(const QString& text) {
+    double value = 0;
+    return TryStrToFloatEitherSep(text.trimmed(), value);
+}
+
+int NumberItemIndex(const QComboBox& list, const QString& value) {
+    double wanted = 0, shown = 0;
+    if (!TryStrToFloatEitherSep(value.trimmed(), wanted)) return -1;
+    for (int i = 0; i < list.count(); ++i)
+        if (TryStrToFloatEitherSep(list.itemText(i).trimmed(), shown) && shown == wanted) return i;
+    return -1;
+}
 
 int StatementRoom(int depth) {
     return kMaxProgramLine - 1 - 2 * std::max(depth, 0);

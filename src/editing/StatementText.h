@@ -7,6 +7,7 @@
 
 #include "engine/MakroTimes.h"
 
+class QComboBox;
 class QStatusBar;
 
 // The texts of the statement dialogs' refusals.
@@ -17,6 +18,13 @@ inline const QString kTimeCorrected =
     QStringLiteral("Diese Eingabe entspricht keiner gültigen Zeit und wurde automatisch verändert");
 inline const QString kBadCharacter = QStringLiteral("Ungültiges Zeichen eingegeben");
 inline const QString kBadNumber = QStringLiteral("Ungültige Zahleneingabe");
+
+// True when a value typed or taken from a macro line is a number as the compiler reads one: with
+// "," or "." as its decimal separator, whichever format wrote the line.
+bool IsMacroNumber(const QString& text);
+// The entry of a list of numbers that shows the number `value` stands for ("21.5" finds
+// "21,5"); -1 when `value` is no number or no entry shows it.
+int NumberItemIndex(const QComboBox& list, const QString& value);
 
 // A duration in the time input's fixed form ("hh:mm:ss", a blank at every unfilled place) in its
 // shortest words: "45 Sekunden" under a minute, "5 Minuten" for whole minutes under an hour, the

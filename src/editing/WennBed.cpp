@@ -112,8 +112,9 @@ bool TypedValueValid(int typeCode, const QString& text) {
         const int n = t.toInt(&ok);
         return ok && n >= 0 && n <= 16;
     }
-    double number = 0;
-    return TryStrToFloat(t, number);
+    // The macro line may come from a file written with either decimal separator; the compiler
+    // reads both, so a reopened condition is taken as it stands.
+    return IsMacroNumber(t);
 }
 
 TWennBedF::TWennBedF(QWidget* owner) : QDialog(owner), Room(StatementRoom(0)) {
@@ -530,7 +531,10 @@ void TWennBedF::TakeApart(int r, const QString& part) {
         const TDateTime d = ParseDate2000(value);
         if (d != 0) w.date->setDate(ToQDateTime(d).date());
     } else {
-        const int i = w.value->findText(value);
+        // A number found as the same number: "21.5" of a line written under another format is
+        // the list's "21,5".
+        int i = w.value->findText(value);
+        if (i < 0) i = NumberItemIndex(*w.value, value);
         if (i >= 0)
             w.value->setCurrentIndex(i);
         else if (w.value->isEditable())

@@ -264,10 +264,30 @@ QString TMacroCompiler::CurrentObjectName() const {
     return {};
 }
 
-void TMacroCompiler::SymbolTableFull() {
-    General(QStringLiteral("Die Symboltabelle ist voll: sie fasst höchstens %1 Objekte, Variablen "
-                           "und Konstanten (erreicht bei Objekt %2).")
-                .arg(QString::number(kMaxSymbols), CurrentObjectName()));
+void TMacroCompiler::SymbolTableFull(FullAt at) {
+    // The user counts objects, the table counts entries: each object takes several (its value,
+    // its variables, the constants of its macro), so the limit is told in entries, with what
+    // filled them: the objects so far, or all objects and the constants of their macros.
+    const int reached = std::max(curIndex_ + 1, 1);
+    const int objects = ObjectList.Count();
+    const QString where =
+        at == FullAt::Constant && declaredSymbols_ >= 0
+            ? QStringLiteral(
+                  "bei einer Konstanten im Makro von Objekt %1: die %2 Objekte "
+                  "belegen %3 Einträge, die Konstanten ihrer Makros %4")
+                  .arg(CurrentObjectName(), QString::number(objects),
+                       QString::number(declaredSymbols_),
+                       QString::number(SymbolTable.Count() - declaredSymbols_))
+            : QStringLiteral(
+                  "bei Objekt %1, dem %2. von %3 Objekten (bisher %4 Einträge je "
+                  "Objekt)")
+                  .arg(CurrentObjectName(), QString::number(reached), QString::number(objects),
+                       FormatFloat(QStringLiteral("0.0"),
+                                   static_cast<double>(SymbolTable.Count()) / reached));
+    General(QStringLiteral("Die Symboltabelle ist voll: sie fasst höchstens %1 Einträge, und "
+                           "jedes Objekt belegt mehrere davon (seinen Wert, die Variablen und "
+                           "die Konstanten seines Makros). Voll %2.")
+                .arg(QString::number(kMaxSymbols), where));
 }
 
 void TMacroCompiler::CodeTooLong() {
@@ -398,7 +418,7 @@ int TMacroCompiler::DeclareSymbol(int objIndex, const QString& name, uint8_t cha
         var = v;
     }
     // Indexes from 16385 on name system values: a larger table would collide with them.
-    if (SymbolTable.Count() >= kMaxSymbols) SymbolTableFull();
+    if (SymbolTable.Count() >= kMaxSymbols) SymbolTableFull(FullAt::Declaration);
     return SymbolTable.AddObjectUpper(full, std::move(var));
 }
 
@@ -538,7 +558,7 @@ int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, Q
                 errorPos = static_cast<int>(p);
                 return CompileError::Literal;
             }
-            if (SymbolTable.Count() >= kMaxSymbols) SymbolTableFull();
+            if (SymbolTable.Count() >= kMaxSymbols) SymbolTableFull(FullAt::Constant);
             index = SymbolTable.AddStringConst(literal);
         }
         QByteArray operand(1, '&');
@@ -713,7 +733,7 @@ int TMacroCompiler::ResolveNumbers(int mode, QByteArray& s, int& errorPos) {
             }
             index = SymbolTable.FindRealConst(value);
             if (index < 0 && mode == 1) {
-                if (SymbolTable.Count() >= kMaxSymbols) SymbolTableFull();
+                if (SymbolTable.Count() >= kMaxSymbols) SymbolTableFull(FullAt::Constant);
                 index = SymbolTable.AddRealConst(value);
             }
         } else {
@@ -738,7 +758,7 @@ int TMacroCompiler::ResolveNumbers(int mode, QByteArray& s, int& errorPos) {
                 negative ? static_cast<int32_t>(-static_cast<int64_t>(v)) : static_cast<int32_t>(v);
             index = SymbolTable.FindIntConst(value);
             if (index < 0 && mode == 1) {
-                if (SymbolTable.Count() >= kMaxSymbols) SymbolTableFull();
+                if (SymbolTable.Count() >= kMaxSymbols) SymbolTableFull(FullAt::Constant);
                 index = SymbolTable.AddIntConst(value);
             }
         }
@@ -985,6 +1005,7 @@ void TMacroCompiler::CompileMacros(int mode) {
     FreeRunTables();
     cur_ = nullptr;
     curIndex_ = -1;
+    declaredSymbols_ = -1;
     try {
         IndexObjects();
         ZeitKontoIdx = ObjectList.IndexOf(Str(64620));
@@ -1028,6 +1049,7 @@ void TMacroCompiler::CompileMacros(int mode) {
             }
         }
         lines = at;
+        declaredSymbols_ = SymbolTable.Count();
         firstLine_[static_cast<size_t>(count)] = lines;
         cache_.Assign(static_cast<size_t>(lines));
         // A slot per line up to a few thousand: repeated lines stay found, the table in cache.
@@ -1129,7 +1151,9 @@ void TMacroCompiler::BuildObjectTimers(const PPSObj& handle) {
             double real = 0;
             int level = 0;
             if (!device || IsRoomController(device->DID)) {
-                if (!TryStrToFloat(value, real)) continue;
+                // A file written under the other number format holds the other decimal
+                // separator; the editors show such a value as the number it is.
+                if (!TryStrToFloatEitherSep(value, real)) continue;
                 e.IntValue = static_cast<int16_t>(Round(real));
             } else if (HasDeviceTrait(device->DID, DeviceTrait::DataWordsBoth)) {
                 if (value == Str(64712))

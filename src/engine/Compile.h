@@ -70,7 +70,9 @@ private:
     void Fail(int code, int pos, int line);
     [[noreturn]] void General(QString what);
     // The general errors of a full table, naming the table, its limit and the object.
-    [[noreturn]] void SymbolTableFull();
+    // Where the table ran full: declaring an object's own symbols, or a constant of its macro.
+    enum class FullAt : uint8_t { Declaration, Constant };
+    [[noreturn]] void SymbolTableFull(FullAt at);
     [[noreturn]] void CodeTooLong();
     QString CurrentObjectName() const;
     void DeclareObject(int index);
@@ -96,6 +98,9 @@ private:
 
     TPSObj* cur_ = nullptr;
     int curIndex_ = -1;
+    // The entries the objects' declarations took, once all are declared (-1 before): what
+    // comes after them are the constants of the macros.
+    int declaredSymbols_ = -1;
     QByteArrayView curName_;  // code name, upper case, Windows-1252: in objectKeys_ or ownName_
     QByteArray ownName_;      // the code name of an object not indexed under its name
     int writePos_ = 0;

@@ -3,6 +3,7 @@
 #include "engine/EMailCfg.h"
 
 #include "engine/RunFaces.h"
+#include "engine/StatementErrors.h"
 #include "model/MsgLog.h"
 #include "model/Settings.h"
 
@@ -425,7 +426,10 @@ TEMailCfg::TDialStart TEMailCfg::dial(const QString& entry,
         RasMan1.Entry = entry;
         dialUpConnected_ = false;
         start = RasMan1.Dial() == 0 ? TDialStart::Dialling : TDialStart::Failed;
-        if (start == TDialStart::Failed) LogEvent(kDialFailed + QLatin1Char(':') + entry);
+        // Asked by the dial-up statement in a loop, the failure is told once per run.
+        if (start == TDialStart::Failed)
+            LogStatementError(QStringLiteral("Wählen ") + entry,
+                              kDialFailed + QLatin1Char(':') + entry);
     }
     if (start == TDialStart::Dialling && onDialling) onDialling();
     for (auto& waiter : abandoned) waiter(false);

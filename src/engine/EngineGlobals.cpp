@@ -10,7 +10,6 @@ TStrings ScriptList;
 std::vector<int16_t> TriggerOrder;
 QString UnknownIdentifier;
 std::bitset<256> UnhandledStatementsLogged;
-QSet<QString> EncodingChangeToldFiles;
 
 int ZeitKontoIdx = -1;
 int BatteryWarningIdx = -1;

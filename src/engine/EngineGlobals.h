@@ -30,9 +30,6 @@ extern std::vector<int16_t> TriggerOrder;
 extern QString UnknownIdentifier;
 // Statement codes whose missing handler has been logged: each is logged once per program run.
 extern std::bitset<256> UnhandledStatementsLogged;
-// Files into which SCHREIBEDATEI wrote a "?" for a character without a Windows-1252 byte: each is
-// told once per program run, so that a loop over the statement cannot flood the message log.
-extern QSet<QString> EncodingChangeToldFiles;
 
 // Indexes in `ObjectList` of the objects the engine looks up by name; -1 when absent.
 extern int ZeitKontoIdx;       // "ZEITKONTO", the central unit's transmit-time account

@@ -4,6 +4,7 @@
 
 #include "engine/EngineGlobals.h"
 #include "engine/InitPHP.h"
+#include "engine/StatementErrors.h"
 #include "engine/Transfer.h"
 #include "engine/macro/Interp.h"
 #include "model/ModelReset.h"
@@ -15,7 +16,7 @@ void ResetEngineGlobals() {
     TriggerOrder.clear();
     UnknownIdentifier.clear();
     UnhandledStatementsLogged.reset();
-    EncodingChangeToldFiles.clear();
+    StatementErrors.Clear();
     ZeitKontoIdx = BatteryWarningIdx = TimeoutIdx = MailEmpfangIdx = -1;
     ChangeTracking = false;
     FreeRunTables();

@@ -18,6 +18,7 @@
 #include "engine/MailServices.h"
 #include "engine/RunPorts.h"
 #include "engine/RunTick.h"
+#include "engine/StatementErrors.h"
 #include "engine/Statements.h"
 #include "engine/Symbols.h"
 #include "engine/Tokens.h"
@@ -33,6 +34,7 @@
 #include "model/Paths.h"
 #include "model/Settings.h"
 #include "model/Text1252.h"
+#include "model/ProjectEdits.h"
 
 namespace {
 using HandlerRun = TRunStatements::Run;
@@ -158,7 +160,7 @@ void execActivate(const HandlerRun& run, TMacroExec& exec) {
 
 void execInputLock(const HandlerRun& run, TMacroExec& exec) {
     if (TPSObj* o = ObjectOrError(run, exec, kInputLockBadObject))
-        o->OBSInpRG = exec.code.Byte(exec.pos) == Stmt::EingabeSperren ? 2 : 0;
+        SetInputLock(*o, exec.code.Byte(exec.pos) == Stmt::EingabeSperren ? 2 : 0);
 }
 
 void execSetPosition(const HandlerRun& run, TMacroExec& exec) {
@@ -259,7 +261,7 @@ void StopDimmer(const HandlerRun& run, TPSObj& o) {
     o.Run.Dimming = 0;
     const double seconds = static_cast<double>(MilliSecondsBetween(o.Run.ForUntil, Now())) / 1000.0;
     const int64_t e = Round(seconds);
-    if (o.DimS == 0) o.DimS = 1;
+    if (o.DimS == 0) SetDimSpeed(o, 1);
     const int32_t t = IntOf(run, o.Run.OwnSym);
     int32_t prev = PreviousValue(run, o.Run.OwnSym);
     if (IsDimmer(o.ModType)) {
@@ -292,7 +294,7 @@ void Dim(const HandlerRun& run, TPSObj& o, bool up, int32_t speed) {
         if (up && v == end) return;
         SetNumber(run, o, end);
         o.Run.DimReq = 1;
-        o.DimS = static_cast<int16_t>((speed - 1) * 4);
+        SetDimSpeed(o, static_cast<int16_t>((speed - 1) * 4));
     } else if (IsShutter(o.ModType)) {
         o.Run.ForUntil = Now();
         SetNumber(run, o, up ? kShutterUp : kShutterDown);
@@ -403,19 +405,26 @@ void execWriteFile(const HandlerRun& run, TMacroExec& exec) {
     if (!name || !line) return;
     const QString path = MacroFilePath(*name);
     if (path.isEmpty()) {
-        LogEvent(QStringLiteral("SCHREIBEDATEI: Dateiname abgewiesen: ") + *name);
+        LogStatementError(u"Dateiname",
+                          QStringLiteral("SCHREIBEDATEI: Dateiname abgewiesen: ") + *name);
+        return;
+    }
+    // A pipe or a device named as the file would hold the program at its opening until someone
+    // reads it: only a file is written.
+    if (const QFileInfo info(path); info.exists() && !info.isFile()) {
+        LogStatementError(QStringLiteral("keine Datei ") + path,
+                          QStringLiteral("SCHREIBEDATEI: %1 ist keine Datei").arg(path));
         return;
     }
     const QString text = run.Placeholders.ExpandPlaceholders(*line);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
     file.write(ToAnsi(text) + "\r\n");
-    if (!IsAnsiText(text) && !EncodingChangeToldFiles.contains(path)) {
-        EncodingChangeToldFiles.insert(path);
-        LogEvent(QStringLiteral("SCHREIBEDATEI: Datei %1: Zeichen ohne Windows-1252-Code als "
-                                "\"?\" geschrieben: %2")
-                     .arg(path, text));
-    }
+    if (!IsAnsiText(text))
+        LogStatementError(QStringLiteral("Zeichen ") + path,
+                          QStringLiteral("SCHREIBEDATEI: Datei %1: Zeichen ohne Windows-1252-Code "
+                                         "als \"?\" geschrieben: %2")
+                              .arg(path, text));
 }
 
 // Services
@@ -440,14 +449,16 @@ void execStartWin(const HandlerRun& run, TMacroExec& exec) {
     const TProgramStart start = SplitStartCommand(*text);
     if (start.Program.isEmpty()) {
         if (!text->trimmed().isEmpty())
-            LogEvent(QStringLiteral("STARTWIN: Befehl abgewiesen: ") + *text);
+            LogStatementError(u"abgewiesen",
+                              QStringLiteral("STARTWIN: Befehl abgewiesen: ") + *text);
         return;
     }
     // Exactly this program or none: never a shorter part of its path.
     if (!run.Macro->StartProgram(start.Program, start.Arguments, start.Folder))
-        LogEvent(QStringLiteral("STARTWIN: Programm \"%1\" nicht gestartet (nicht vorhanden "
-                                "oder nicht ausführbar)")
-                     .arg(start.Program));
+        LogStatementError(QStringLiteral("nicht gestartet ") + start.Program,
+                          QStringLiteral("STARTWIN: Programm \"%1\" nicht gestartet (nicht "
+                                         "vorhanden oder nicht ausführbar)")
+                              .arg(start.Program));
 }
 
 void execDialUp(const HandlerRun& run, TMacroExec& exec) {
@@ -463,7 +474,8 @@ void execSpeak(const HandlerRun& run, TMacroExec& exec) {
     const auto text = TextOperand(run, exec);
     if (!text || !EinstData.SPEECHOUT) return;
     if (!run.Macro->Speak(*text))
-        LogEvent(
+        LogStatementError(
+            u"Sprachausgabe",
             QStringLiteral("Fehler bei der Initialisierung der Sprachausgabe\r"
                            "überprüfen Sie ob die nötigen Dateien in Ihrem Betriebssystem "
                            "installiert sind"));
@@ -519,7 +531,9 @@ void execPlayer(const HandlerRun& run, TMacroExec& exec) {
         }
         const bool ok = run.Macro->PlayerCommand(row.command, text, value);
         if (!ok && row.command == TPlayerCommand::PlayFile)
-            LogEvent(QStringLiteral("Die Datei %1\rist fehlerhaft oder nicht vorhanden").arg(text));
+            LogStatementError(
+                QStringLiteral("Datei ") + text,
+                QStringLiteral("Die Datei %1\rist fehlerhaft oder nicht vorhanden").arg(text));
         return;
     }
 }
@@ -531,6 +545,9 @@ struct Binding {
     QString php;
     QString symbol;
 };
+
+// The real time a script may take at most, as the host's own limit.
+constexpr int64_t kScriptRealTimeMs = 2000;
 
 void RunScript(const HandlerRun& run, TMacroExec& exec, TPSObj& self) {
     const auto first = exec.code.U16BigEndian(exec.pos + 2);
@@ -563,7 +580,12 @@ void RunScript(const HandlerRun& run, TMacroExec& exec, TPSObj& self) {
         source += ScriptList.Strings(line) + QStringLiteral("\r\n");
     source += QStringLiteral(" ?>\r\n");
 
-    const TPhpOutcome outcome = run.Macro->RunPhp(source, shared);
+    // A script that sleeps or waits on the network is ended on the real clock: after the host's
+    // own 2 s, and never past the time its macro has left before the time-out.
+    const int64_t left = exec.MsBeforeTimeOut();
+    const int limitMs =
+        static_cast<int>(left < 0 ? kScriptRealTimeMs : std::min(left, kScriptRealTimeMs));
+    const TPhpOutcome outcome = run.Macro->RunPhp(source, shared, limitMs);
     if (outcome.Result > 0) {
         for (size_t i = 0; i < bindings.size() && i < static_cast<size_t>(outcome.Values.size());
              ++i) {
@@ -593,7 +615,7 @@ void RunScript(const HandlerRun& run, TMacroExec& exec, TPSObj& self) {
         const QString text = QStringLiteral("Script-Error in Makro ") + self.ObjName +
                              QStringLiteral(": ") + StripHtml(outcome.Output);
         run.Services->ShowStatusText(text);
-        LogEvent(text);
+        LogStatementError(u"Script", text);
     }
 }
 
@@ -607,7 +629,7 @@ void execScript(const HandlerRun& run, TMacroExec& exec) {
         const QString message = QString::fromLocal8Bit(e.what());
         if (!message.isEmpty()) text += QStringLiteral(": ") + message;
         run.Services->ShowStatusText(text);
-        LogEvent(text);
+        LogStatementError(u"PHP", text);
     }
 }
 
@@ -698,6 +720,8 @@ TRunValues TRunStatements::Run::Values() const {
 
 void TRunStatements::RunStatement(uint8_t code, TMacroExec& exec) {
     if (TStatementHandler handler = StatementHandlerOf(code)) {
+        // An error the handler logs is told once per run for this statement.
+        const TStatementScope scope(exec.obj ? exec.obj->ObjName : QString(), exec.pos);
         if (!ownTimeLeftOut.test(code)) {
             handler(run_, exec);
             return;

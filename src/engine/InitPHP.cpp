@@ -4,6 +4,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+
 #include <QFileInfo>
 #include <stdexcept>
 
@@ -18,6 +20,7 @@ using ExecutePhpFn = int (*)(int, const char*);
 using ExecuteCodeFn = int (*)(int, const char*);
 using GetResultTextFn = int (*)(int, char*, int);
 using GetVariableFn = int (*)(int, const char*, char*, int);
+using SetTimeLimitFn = int (*)(int, int);
 
 struct TPhpLibrary {
     void* handle = nullptr;
@@ -28,6 +31,8 @@ struct TPhpLibrary {
     ExecuteCodeFn ExecuteCode = nullptr;
     GetResultTextFn GetResultText = nullptr;
     GetVariableFn GetVariable = nullptr;
+    // Not one of the seven: a host without it keeps its own limit.
+    SetTimeLimitFn SetTimeLimit = nullptr;
 };
 TPhpLibrary php;
 
@@ -66,6 +71,7 @@ int LoadPhpLibrary() {
         FreePhpLibrary();
         return -1;
     }
+    resolve(php.SetTimeLimit, "SetTimeLimit");
     return 1;
 }
 
@@ -79,7 +85,7 @@ bool PhpLibraryLoaded() {
     return php.handle != nullptr;
 }
 
-TPhpOutcome ExecutePhpScript(const QString& source, const QStringList& shared) {
+TPhpOutcome ExecutePhpScript(const QString& source, const QStringList& shared, int limitMs) {
     if (!PhpLibraryLoaded())
         throw std::runtime_error("PHP-Schnittstelle " + kPhpLibraryName.toStdString() +
                                  " nicht geladen");
@@ -91,6 +97,7 @@ TPhpOutcome ExecutePhpScript(const QString& source, const QStringList& shared) {
     } close{request};
     for (const QString& name : shared)
         php.RegisterVariable(request, name.toUtf8().constData(), "\"0\"");
+    if (php.SetTimeLimit) php.SetTimeLimit(request, std::max(limitMs, 0));
     TPhpOutcome outcome;
     outcome.Result = php.ExecuteCode(request, source.toUtf8().constData());
     if (outcome.Result > 0) {

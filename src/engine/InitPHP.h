@@ -20,6 +20,8 @@ bool PhpLibraryLoaded();
 
 // Runs one script through the loaded library: a request is opened, each shared PHP variable
 // registered with the value "0" in double quotes, the source executed, the shared variables read
-// back when it ran, its output fetched, and the request closed in every case. Throws
-// std::runtime_error when no library is loaded.
-TPhpOutcome ExecutePhpScript(const QString& source, const QStringList& shared);
+// back when it ran, its output fetched, and the request closed in every case. `limitMs` is the
+// real time the script may take at most; the host ends it after its own limit (2 s) in any case,
+// and is told a shorter one when it knows how (its function "SetTimeLimit", beyond the seven).
+// Throws std::runtime_error when no library is loaded.
+TPhpOutcome ExecutePhpScript(const QString& source, const QStringList& shared, int limitMs);

@@ -10,11 +10,12 @@
 #include "engine/AudioPlayer.h"
 #include "engine/InitPHP.h"
 #include "engine/MediaStream.h"
+#include "engine/StatementErrors.h"
 #include "model/MsgLog.h"
 
 namespace {
 void LogMissing(const QString& service, const QString& what) {
-    LogEvent(service + QStringLiteral(" nicht verfügbar: ") + what);
+    LogStatementError(service, service + QStringLiteral(" nicht verfügbar: ") + what);
 }
 }  // namespace
 
@@ -42,8 +43,8 @@ bool TMacroServices::PlayWave(const QString& path) {
     return true;
 }
 
-TPhpOutcome TMacroServices::RunPhp(const QString& source, const QStringList& shared) {
-    return ExecutePhpScript(source, shared);
+TPhpOutcome TMacroServices::RunPhp(const QString& source, const QStringList& shared, int limitMs) {
+    return ExecutePhpScript(source, shared, limitMs);
 }
 
 bool TMacroServices::StartProgram(const QString& program, const QStringList& arguments,

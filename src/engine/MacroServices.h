@@ -55,8 +55,9 @@ public:
 
     // PHP: runs the script source. `shared` are the PHP names of the variables that the script
     // shares with the project; each is registered with the value "0" before the run and read
-    // back after it. Throws std::runtime_error when the PHP host is not loaded.
-    virtual TPhpOutcome RunPhp(const QString& source, const QStringList& shared);
+    // back after it. The script is ended after `limitMs` of real time (the host's own limit of
+    // 2 s is the most). Throws std::runtime_error when the PHP host is not loaded.
+    virtual TPhpOutcome RunPhp(const QString& source, const QStringList& shared, int limitMs);
 
     // Program start: the program with its argument list in its folder, never through a shell.
     // False: it could not be started.

@@ -2,11 +2,11 @@
 // and reports failure, never success.
 #include "engine/MailServices.h"
 
-#include "model/MsgLog.h"
+#include "engine/StatementErrors.h"
 
 namespace {
 void LogMissingMail(const QString& service, const QString& what) {
-    LogEvent(service + QStringLiteral(" nicht verfügbar: ") + what);
+    LogStatementError(service, service + QStringLiteral(" nicht verfügbar: ") + what);
 }
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "engine/RunPorts.h"
 #include "engine/RunTick.h"
 #include "engine/SendLoop.h"
+#include "engine/StatementErrors.h"
 #include "engine/Symbols.h"
 #include "engine/Tokens.h"
 #include "engine/macro/MacroMachine.h"
@@ -41,6 +42,7 @@
 #include "model/UserPort.h"
 #include "model/WholeFile.h"
 #include "model/WorkLists.h"
+#include "model/ProjectEdits.h"
 
 namespace {
 constexpr int32_t kZeitKontoStart = 700;
@@ -140,7 +142,18 @@ void TRunControl::RunEndMacro() {
         run_.Send->SendWaitingFrames();
         const int64_t untilMs = Round((waiting->Run.WaitUntil - Now()) * kMSecsPerDay);
         const int64_t waitMs = std::clamp<int64_t>(untilMs, 0, waitLeftMs);
-        WaitKeepingEvents(static_cast<int>(waitMs));
+        {
+            // The windows work during the wait, as during a WARTE of the run: keys, clicks and
+            // the dialogs they open are handled. The run counts the end macro as running
+            // meanwhile, so that what they ask of it waits as it would inside a macro
+            // (engine/MacroPump.h): nothing drains the queue, starts a macro or sends.
+            struct EndMacroOn {
+                bool& running;
+                explicit EndMacroOn(bool& r) : running(r) { running = true; }
+                ~EndMacroOn() { running = false; }
+            } on(run_.Macros->MacroRunning);
+            WaitKeepingEvents(static_cast<int>(waitMs), TUserInput::Handled);
+        }
         waitLeftMs -= std::max<int64_t>(MacroClockMs() - waitBegan, waitMs);
         waiting->Run.Resume = 1;
         run_.Macros->RunMacro(waiting->Handle);
@@ -161,6 +174,9 @@ void TRunControl::SendToLocalAndLan(uint8_t command, int lanPauseBeforeMs) {
 // Start ------------------------------------------------------------------------------------------
 
 int16_t TRunControl::StartExecution(TCompileErrorRecord& error) {
+    // The end macro's waits let the windows work: a start clicked meanwhile would resume or
+    // prepare a run that is being ended under it. It is not made; the run ends.
+    if (stopping_) return kStartWhileEnding;
     // An end asked for while the start macros run is made when the whole start is done.
     if (starting_) return StartRun(error);
     int16_t result;
@@ -240,10 +256,7 @@ int16_t TRunControl::PrepareExecution(TCompileErrorRecord& error) {
         obj->Run.LamPos = -1;
         obj->Run.BarColor = obj->GgeCol;
         if (obj->ObjTypO == kMovingObjectType) {
-            if (TDevice* dev = obj->DevHandle.Get()) {
-                dev->Data0 = -1;
-                dev->Data1 = 0;
-            }
+            if (TDevice* dev = obj->DevHandle.Get()) SetDeviceWords(*dev, -1, 0);
         }
         if (obj->InternObj < 3) ++counted;
     }
@@ -264,6 +277,8 @@ int16_t TRunControl::PrepareExecution(TCompileErrorRecord& error) {
     // 7. Compilation; a macro that does not compile stops the start here.
     ScriptList.Clear();
     ChangedNames.clear();
+    // Each run logs its statements' errors afresh, once each.
+    StatementErrors.Clear();
     const TCompileOutcome compiled = run_.View->CompileMacros();
     if (compiled.Code < 0) {
         // No run follows: the port goes back to how the start found it, as a run end leaves it.
@@ -503,7 +518,8 @@ void TRunControl::StartTick() {
 
 void TRunControl::PauseExecution() {
     // Only a running run pauses: a "paused" state without a prepared run would resume nothing.
-    if (!ExecRunning || run_.State.Paused) return;
+    // A run being ended (its end macro waits with the windows working) ends.
+    if (!ExecRunning || run_.State.Paused || stopping_) return;
     if (Timer2) Timer2->stop();
     run_.State.Paused = true;
     ExecStopped = true;
@@ -595,6 +611,8 @@ bool TRunControl::StopExecution() {
     if (CommK8055F) CommK8055F->CloseK8055Boards();
     EndInfraredRun(run_.State.IRHeldOff);
     run_.RunState.Notify(TRunChange::Figures);
+    // The errors that came again were logged once: how often they came is told now.
+    StatementErrors.TellRepeats();
     LogEvent(QStringLiteral(" Ausführung beendet"));
     // 14. and 15. The history and the input and output log close.
     run_.RunState.Notify(TRunChange::Ending);

@@ -29,6 +29,9 @@ class TEngineServices;
 constexpr int16_t kStartRunning = -1;
 constexpr int16_t kStartNoObjects = 30001;
 constexpr int16_t kStartTooManyObjects = 30002;
+// Asked while the run is being ended (its end macro waits with the windows working): nothing
+// starts.
+constexpr int16_t kStartWhileEnding = 30003;
 // The most objects a run holds. Its places are 16 bits wide (an object's own index, the symbols'
 // object links, the run queue), and a start result names a macro that did not compile by its
 // place below 30000: a project with more objects is refused whole, never run in part.

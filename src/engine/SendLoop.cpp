@@ -25,6 +25,7 @@
 #include "model/Text1252.h"
 #include "model/UserPort.h"
 #include "model/WorkLists.h"
+#include "model/ProjectEdits.h"
 
 namespace {
 constexpr int kSentNameRoom = 64;
@@ -252,7 +253,7 @@ int TSendLoop::buildSendData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& da
     TSendData built = BuildSendData(source, Now());
     if (built.moving) obj.Run.MoveTimer = *built.moving ? 1 : 0;
     if (built.until) obj.Run.ForUntil = *built.until;
-    if (built.dimSpeed) obj.DimS = *built.dimSpeed;
+    if (built.dimSpeed) SetDimSpeed(obj, *built.dimSpeed);
     if (built.dimming) obj.Run.Dimming = 1;
     if (built.dimRequestDone) obj.Run.DimReq = 0;
     if (built.fallsBack) run_.Macros->SetVarValue(obj.Run.OwnSym, 0, 0, kNoQueueNoSend);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/ObjValues.h"
+#include "engine/StatementErrors.h"
 #include "engine/Symbols.h"
 #include "engine/Tokens.h"
 #include "model/MsgLog.h"
@@ -37,8 +38,11 @@ class TRecordMaker {
 public:
     TStoreRecord operator()(const QString& name, const QString& value) {
         const TStoreRecord r = MakeStoreRecord(name, value);
-        if (!name.startsWith(StoreRecordName(r)) || !value.startsWith(StoreRecordValue(r)))
+        if (!name.startsWith(StoreRecordName(r)) || !value.startsWith(StoreRecordValue(r))) {
             changed_ << StoreRecordName(r);
+            // The same texts saved again in a loop are the same note; others are told.
+            texts_ += name + u'=' + value + u'\x1f';
+        }
         return r;
     }
     // One log line for the whole save, so that a save of every value stays readable.
@@ -48,15 +52,17 @@ public:
         QString names = changed_.mid(0, kNamed).join(QStringLiteral(", "));
         if (changed_.size() > kNamed)
             names += QStringLiteral(" und %1 weitere").arg(changed_.size() - kNamed);
-        LogEvent(QStringLiteral("Datei %1: %2 durch die Zeichenkodierung verändert (Zeichen "
-                                "ohne Windows-1252-Code als \"?\" gespeichert): %3")
-                     .arg(path,
-                          changed_.size() == 1 ? QStringLiteral("Wert") : QStringLiteral("Werte"),
-                          names));
+        LogStatementError(
+            QStringLiteral("Zeichenkodierung ") + path + u'\x1f' + texts_,
+            QStringLiteral("Datei %1: %2 durch die Zeichenkodierung verändert (Zeichen "
+                           "ohne Windows-1252-Code als \"?\" gespeichert): %3")
+                .arg(path, changed_.size() == 1 ? QStringLiteral("Wert") : QStringLiteral("Werte"),
+                     names));
     }
 
 private:
     QStringList changed_;
+    QString texts_;
 };
 
 bool WriteRecords(const QString& path, const std::vector<TStoreRecord>& records,
@@ -152,7 +158,8 @@ bool SaveRestoreValues(const TRunValues& run, int mode, const QString& givenName
     QByteArray bytes;
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly)) {
-            LogEvent(QStringLiteral("Fehler beim Lesen der Datei ") + path);
+            LogStatementError(QStringLiteral("Lesen ") + path,
+                              QStringLiteral("Fehler beim Lesen der Datei ") + path);
             return false;
         }
         bytes = file.readAll();
@@ -161,8 +168,9 @@ bool SaveRestoreValues(const TRunValues& run, int mode, const QString& givenName
     bool damaged = false;
     std::vector<TStoreRecord> records = ParseStoreRecords(bytes, &damaged);
     if (damaged)
-        LogEvent(QStringLiteral("Datei %1 beschädigt: %2 Bytes am Ende nicht gelesen")
-                     .arg(path, QString::number(bytes.size() % kStoreRecordSize)));
+        LogStatementError(QStringLiteral("beschädigt ") + path,
+                          QStringLiteral("Datei %1 beschädigt: %2 Bytes am Ende nicht gelesen")
+                              .arg(path, QString::number(bytes.size() % kStoreRecordSize)));
 
     // Object names are looked up once per call: a store holds thousands of them.
     QHash<QString, int> objectIndex;

@@ -30,6 +30,13 @@ constexpr int kModelTavX4a = 1, kModelTavX4b = 2, kModelNT405 = 15;
 constexpr int kShortWrite = -23;
 constexpr int kKindProbing = 1;
 
+// A frame the converter cannot send (length byte below 2 or from 254) proves nothing, also where
+// it lies inside another.
+TFrameSum serialSum(QByteArrayView frame) {
+    const int L = static_cast<uint8_t>(frame[1]);
+    return L < 2 || L >= 254 ? TFrameSum::Fails : PlainFrameSum(frame);
+}
+
 // Converters of the kinds 11 to 122 want DTR dropped and CTS + carrier before each frame.
 bool handshakeKind() {
     return ESInfo.CONTID >= 11 && ESInfo.CONTID <= 122;
@@ -182,7 +189,7 @@ int TSerialConverter::ReadComFrame(std::span<uint8_t> out) {
             dropNoise(1);
             continue;
         }
-        switch (JudgeFrame(held_, L + 2, quiet_.Passed(), PlainFrameSum)) {
+        switch (JudgeFrame(held_, L + 2, quiet_.Passed(), serialSum)) {
             case TFrameVerdict::Take:
                 deliver(L);
                 held_.remove(0, L + 2);

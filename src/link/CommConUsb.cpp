@@ -156,6 +156,18 @@ int TUsbUnit::SendUsbFrame(QByteArrayView frame) {
 
 int TUsbUnit::ReadUsbFrame(std::span<uint8_t> out) {
     const TDateTime now = Now();
+    if (now - lastRead_ > 1e-5 && rx_.Count() > 0 && FtdiQueueLength() == 0) {
+        // Nothing has come since these bytes: a whole frame among them waited only for the line
+        // to fall silent (an unchecked one at the end), and is no stale byte.
+        TCutReport report;
+        const int L = rx_.Cut(out, report, true, false);
+        if (report.oversize) MessageBeep(kBeepHand);
+        LogCutDrops(report, "USB");
+        if (L > 0) {
+            lastRead_ = now;
+            return L;
+        }
+    }
     if (now - lastRead_ > 1e-5) {
         // Bytes older than 0.864 s belong to nothing that can still complete.
         if (rx_.Count() > 0) {
@@ -176,7 +188,10 @@ int TUsbUnit::ReadUsbFrame(std::span<uint8_t> out) {
             std::array<uint8_t, TUsbRxBuffer::kSize> chunk;
             const int got = FtdiRead(chunk.data(), q);
             rx_.Append(std::span<const uint8_t>(chunk.data(), got));
-            if (got > 0) quiet_.Restart();
+            if (got > 0) {
+                quiet_.Restart();
+                strayWait_.Restart();
+            }
         }
     }
     // A short frame may still be on its way: up to 90 ms for at least 11 bytes. The GUI thread
@@ -191,7 +206,12 @@ int TUsbUnit::ReadUsbFrame(std::span<uint8_t> out) {
     shortWaiting_ = false;
 
     TCutReport report;
-    const int L = rx_.Cut(out, report, FtdiQueueLength() == 0 && quiet_.Passed());
+    // The line's silence counts from when the bytes came from the chip, not from this poll.
+    const bool drained = FtdiQueueLength() == 0;
+    const int64_t silentMs = FtdiRxQueue().MsSinceLastPush();
+    const bool quiet = drained && (quiet_.Passed() || silentMs >= kLineQuietMs);
+    const bool silent = drained && (strayWait_.Passed() || silentMs >= kStrayWaitMs);
+    const int L = rx_.Cut(out, report, quiet, silent);
     // A length no frame has costs its start byte only: the frames behind it are kept.
     if (report.oversize) MessageBeep(kBeepHand);
     LogCutDrops(report, "USB");

@@ -36,10 +36,14 @@ public:
     int SendUsbFrame(QByteArrayView frame);
     // The L bytes after the length byte of the next frame go to `out`; the result is L, or -1.
     // It never waits for the unit: fewer than 11 bytes are given up to 90 ms to grow, tick by
-    // tick, before they are cut.
+    // tick, before they are cut, and a frame still incomplete once the line has been silent for
+    // kStrayWaitMs began at a stray start byte, which alone is spent.
     int ReadUsbFrame(std::span<uint8_t> out);
     // The silence after which nothing more follows an unchecked frame at the end of the bytes.
     static constexpr int kLineQuietMs = 50;
+    // The silence after which a frame still incomplete will not complete: its start byte was
+    // stray (as on the LAN).
+    static constexpr int kStrayWaitMs = 500;
     // CTS of the open unit; true when the unit has just gone away.
     bool ClearToSend();
     // Bytes moved into the reassembly buffer and not yet cut into a frame.
@@ -60,5 +64,6 @@ private:
     bool shortWaiting_ = false;
     // Restarted whenever bytes come from the chip.
     TLinkDeadline quiet_{kLineQuietMs / kMSecsPerDay};
+    TLinkDeadline strayWait_{kStrayWaitMs / kMSecsPerDay};
     std::unique_ptr<TFTDIThread> thread_;
 };

@@ -150,7 +150,15 @@ int TFtdiRxQueue::Push(const uint8_t* bytes, int count) {
     const int n = std::min(count, kCapacity - count_);
     for (int i = 0; i < n; ++i) ring_[(head_ + count_ + i) % kCapacity] = bytes[i];
     count_ += n;
+    if (n > 0) lastPush_ = std::chrono::steady_clock::now();
     return n;
+}
+
+int64_t TFtdiRxQueue::MsSinceLastPush() const {
+    std::lock_guard lock(lock_);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 lastPush_)
+        .count();
 }
 
 int TFtdiRxQueue::Take(uint8_t* bytes, int count) {

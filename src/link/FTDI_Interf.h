@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -69,9 +70,13 @@ public:
     int Take(uint8_t* bytes, int count);
     int Count() const;
     void Clear();
+    // Real milliseconds since bytes last came from the chip: how long the line has been silent,
+    // whenever the GUI thread gets to look (its polls may be a second apart).
+    int64_t MsSinceLastPush() const;
 
 private:
     mutable std::mutex lock_;
+    std::chrono::steady_clock::time_point lastPush_{};
     std::vector<uint8_t> ring_ = std::vector<uint8_t>(kCapacity);
     int head_ = 0;
     int count_ = 0;

@@ -329,7 +329,8 @@ TFrameSum FrameSumOf(QByteArrayView body) {
 }
 
 TFrameSum PlainFrameSum(QByteArrayView frame) {
-    if (frame.size() < 2) return TFrameSum::Fails;
+    // A length byte below 2 leaves no room for the type and the checksum: no frame at all.
+    if (frame.size() < kFrameHeader) return TFrameSum::Fails;
     return FrameSumOf(frame.sliced(2));
 }
 
@@ -338,22 +339,38 @@ TFrameVerdict JudgeFrame(QByteArrayView held, int frameLength, bool quiet,
     const QByteArrayView frame = held.first(frameLength);
     switch (sumOf(frame)) {
         case TFrameSum::Holds:
-        case TFrameSum::Zero:
             return TFrameVerdict::Take;
         case TFrameSum::Fails:
             return TFrameVerdict::Failed;
+        case TFrameSum::Zero:
+            // A checksum byte of 0 says "unchecked" whatever the bytes happen to sum to: a stray
+            // 81 L 04 00 over good frames sums to 0 for one length in 256, which proves nothing.
         case TFrameSum::Unchecked:
             break;
     }
-    // A good frame inside it: the start byte was stray and its length swallowed that frame.
-    for (int p = 2; p + kFrameHeader <= frameLength; ++p) {
-        if (static_cast<uint8_t>(frame[p]) != kFrameStart) continue;
-        const int inner = static_cast<uint8_t>(frame[p + 1]) + 2;
-        if (inner < kFrameHeader || p + inner > frameLength) continue;
-        if (sumOf(frame.sliced(p, inner)) == TFrameSum::Holds) return TFrameVerdict::Stray;
+    // A good frame begun inside it: the start byte was stray and its length swallowed that
+    // frame, whole or up to a byte inside it (where the stray's end may then fall on a 0x81 that
+    // only looks like the next start byte). One whose end is not yet held may still prove it.
+    bool undecided = false;
+    for (int p = 1; p < frameLength; ++p) {
+        if (static_cast<uint8_t>(held[p]) != kFrameStart) continue;
+        if (p + 1 >= held.size()) {
+            undecided = true;
+            continue;
+        }
+        const int inner = static_cast<uint8_t>(held[p + 1]) + 2;
+        if (inner < kFrameHeader) continue;
+        if (p + inner > held.size()) {
+            undecided = true;
+            continue;
+        }
+        if (sumOf(held.sliced(p, inner)) == TFrameSum::Holds) return TFrameVerdict::Stray;
     }
-    if (held.size() > frameLength)
-        return static_cast<uint8_t>(held[frameLength]) == kFrameStart ? TFrameVerdict::Take
-                                                                      : TFrameVerdict::Stray;
+    const bool followed = held.size() > frameLength;
+    if (followed && static_cast<uint8_t>(held[frameLength]) != kFrameStart)
+        return TFrameVerdict::Stray;
+    // Once the line is quiet, a frame begun inside it that never completed proves nothing.
+    if (undecided && !quiet) return TFrameVerdict::Wait;
+    if (followed) return TFrameVerdict::Take;
     return quiet ? TFrameVerdict::Take : TFrameVerdict::Wait;
 }

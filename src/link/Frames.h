@@ -143,13 +143,15 @@ enum class TFrameVerdict {
 // first), for this source's framing; it answers Fails for a length the source cannot send.
 //
 // A checksum byte of 0 means "unchecked", and the units send such frames; but a stray start
-// byte before good frames makes one just as well (81 L 04 00 takes the next L - 2 bytes). An
-// unchecked frame therefore counts only where its end is a frame boundary: a start byte follows
-// it, or nothing does once `quiet` (the line has fallen silent); and no frame whose checksum
-// holds lies within it, which a stray length ending on a boundary would swallow.
+// byte before good frames makes one just as well (81 L 04 00 takes the next L - 2 bytes), and
+// its bytes may even sum to 0. A frame with checksum byte 0 is therefore judged as unchecked
+// whatever its bytes sum to, and counts only where it stands on its own: a start byte follows
+// it, or nothing does once `quiet` (the line has fallen silent); and no start byte inside it
+// begins a frame whose checksum holds (not 0), whether that frame lies within it or reaches
+// past its end. Such a frame not yet held whole keeps the verdict open until the line is quiet.
 TFrameVerdict JudgeFrame(QByteArrayView held, int frameLength, bool quiet,
                          const std::function<TFrameSum(QByteArrayView frame)>& sumOf);
-// The framing of USB and serial frames: the frame's own checksum.
+// The framing of USB and serial frames: the frame's own checksum; a length byte below 2 fails.
 TFrameSum PlainFrameSum(QByteArrayView frame);
 // Radio telegrams: type 4 through the local central unit, 1001 to 2000 through a LAN central
 // unit. Received ones restart the radio spacing; a device at such a target has a radio address.

@@ -52,7 +52,7 @@ void SetLinkSleeper(std::function<void(int ms)> s) {
     sleeper() = std::move(s);
 }
 
-void WaitKeepingEvents(int ms) {
+void WaitKeepingEvents(int ms, TUserInput input) {
     if (ms <= 0) return;
     if (sleeper()) {
         sleeper()(ms);
@@ -60,7 +60,8 @@ void WaitKeepingEvents(int ms) {
     }
     QEventLoop loop;
     QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec(input == TUserInput::Waits ? QEventLoop::ExcludeUserInputEvents
+                                         : QEventLoop::AllEvents);
 }
 
 double RadioSpacingDays() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <cstdint>
 #include <functional>
 
 #include "model/DateTime.h"
@@ -30,11 +31,18 @@ private:
 void LinkSleep(int ms);
 void SetLinkSleeper(std::function<void(int ms)> sleeper);
 
-// Waits `ms` while the event loop runs: timers, received data and repaints are handled, the
-// user's input waits until afterwards (a click must not start, resume or end the run that is
-// stopping). The frames that wait for the radio spacing when a run stops use it. A sleeper set
-// with `SetLinkSleeper` takes its place, so that a test's fixed clock moves on instead.
-void WaitKeepingEvents(int ms);
+// Whether a wait with the event loop running handles the user's keys and clicks too.
+enum class TUserInput : uint8_t {
+    Waits,    // held until the wait is over
+    Handled,  // handled during the wait: the caller keeps the run from starting work meanwhile
+};
+
+// Waits `ms` while the event loop runs: timers, received data and repaints are handled; the
+// user's input by default waits until afterwards (a click must not start, resume or end the run
+// that is stopping). The frames that wait for the radio spacing when a run stops use it. A
+// sleeper set with `SetLinkSleeper` takes its place, so that a test's fixed clock moves on
+// instead.
+void WaitKeepingEvents(int ms, TUserInput input = TUserInput::Waits);
 
 // The span a radio frame keeps after the last radio telegram (`kRadioSpacingDays`). A benchmark
 // of the program's own path from a received telegram to the frame it causes sets it to 0.

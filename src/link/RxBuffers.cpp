@@ -32,23 +32,37 @@ void TUsbRxBuffer::dropFront(int n) {
     count_ -= n;
 }
 
-int TUsbRxBuffer::Cut(std::span<uint8_t> out, TCutReport& report, bool quiet) {
+int TUsbRxBuffer::Cut(std::span<uint8_t> out, TCutReport& report, bool quiet, bool silent) {
     if (count_ < kMinHeld) return -1;
+    // A frame the unit cannot send proves nothing, also where it lies inside another.
+    const auto sumOf = [](QByteArrayView frame) {
+        const int L = static_cast<uint8_t>(frame[1]);
+        return L < kMinLength || L >= kMaxLength ? TFrameSum::Fails : PlainFrameSum(frame);
+    };
     for (;;) {
         report.noiseDropped += resync(buf_.data(), count_);
         if (count_ < 2 || buf_[0] != kFrameStart) return -1;
         const int L = buf_[1];
-        if (L >= kMaxLength) {
-            // No frame is this long: the start byte was noise. Only it goes, and the search goes
-            // on behind it, where the next frame may already wait.
+        if (L < kMinLength || L >= kMaxLength) {
+            // No frame has this length: the start byte was noise. Only it goes, and the search
+            // goes on behind it, where the next frame may already wait (a length byte of 1 would
+            // otherwise take the next frame's start byte as its body).
             report.oversize = true;
             report.badLength = L;
             dropFront(1);
             continue;
         }
-        if (count_ < L + 2) return -1;
+        if (count_ < L + 2) {
+            if (!silent) return -1;
+            // The line has been silent for longer than any frame takes: this one will not
+            // complete, its start byte was stray, and the frames it reached into are cut now
+            // rather than held until the unit sends again (or lost when it goes).
+            dropFront(1);
+            ++report.noiseDropped;
+            continue;
+        }
         const QByteArrayView held(buf_.data(), count_);
-        switch (JudgeFrame(held, L + 2, quiet, PlainFrameSum)) {
+        switch (JudgeFrame(held, L + 2, quiet, sumOf)) {
             case TFrameVerdict::Wait:
                 return -1;
             case TFrameVerdict::Stray:

@@ -11,23 +11,25 @@
 
 // Why bytes were dropped while cutting a frame; the transport logs and beeps for them.
 struct TCutReport {
-    int noiseDropped = 0;   // bytes before a start byte, or a buffer without one
-    int tailDropped = 0;    // 1 to the limit bytes left after a frame
-    bool oversize = false;  // a length byte outside what the source can send: that frame goes
-    int badLength = 0;      // that length byte
+    int noiseDropped = 0;     // bytes before a start byte, or a buffer without one
+    int tailDropped = 0;      // 1 to the limit bytes left after a frame
+    bool oversize = false;    // a length byte outside what the source can send: that frame goes
+    int badLength = 0;        // that length byte
     int overflowDropped = 0;  // bytes of entries thrown away because the buffer was full
     int overflowEntries = 0;  // the telegrams among them (LAN entries)
 };
 
 // The USB stream: 2048 bytes, cut frame by frame. Bytes before a start byte are dropped, a frame
-// is cut only when it is complete. A length byte of 20 or more cannot be a frame: its start byte
-// is dropped at once and the search goes on, so that the frames behind it are still cut. A frame
-// whose checksum fails is delivered (the parse reports it) with only its start byte spent.
+// is cut only when it is complete. A length byte below 2, or of 20 or more, cannot be a frame: its
+// start byte is dropped at once and the search goes on, so that the frames behind it are still
+// cut. A frame whose checksum fails is delivered (the parse reports it) with only its start byte
+// spent.
 class TUsbRxBuffer {
 public:
     static constexpr int kSize = 2048;
     static constexpr int kAppendBelow = 1921;  // more is read only while fewer bytes are held
     static constexpr int kOverflow = 2032;     // queue + held bytes from here purge everything
+    static constexpr int kMinLength = 2;       // a length byte below this is impossible
     static constexpr int kMaxLength = 20;      // a length byte from here is impossible on USB
     static constexpr int kTailDrop = 11;       // up to this many bytes after a frame are dropped
     static constexpr int kMinHeld = 6;         // fewer held bytes are never cut
@@ -40,8 +42,10 @@ public:
     // answers L, or -1 when no whole frame is held (or the stream was purged, see the report).
     // An unchecked frame (checksum byte 0) counts only where a frame boundary follows it (see
     // JudgeFrame); `quiet` says that no more bytes are on their way, so that one at the end of
-    // the held bytes is cut.
-    int Cut(std::span<uint8_t> out, TCutReport& report, bool quiet = true);
+    // the held bytes is cut. `silent` says the line has been quiet for longer than any frame
+    // takes to arrive: a frame still incomplete then began at a stray start byte, which alone
+    // goes, and the bytes behind it are cut.
+    int Cut(std::span<uint8_t> out, TCutReport& report, bool quiet = true, bool silent = false);
 
 private:
     void dropFront(int n);

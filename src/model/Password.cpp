@@ -32,6 +32,15 @@ QString StoredPassword(const QString& typed) {
     return typed.trimmed().left(kPasswordLength);
 }
 
+void ClearPasswordSlots() {
+    for (int slot = 0; slot < kPasswordSlots; ++slot) {
+        EinstData.UserPassword[slot].clear();
+        EinstData.UserMask[slot] = 0;
+    }
+    EinstData.UserPasswordLines.clear();
+    EinstData.UserPasswordLinesGave.clear();
+}
+
 QString PasswordSlotName(int slot) {
     return slot == 0 ? QStringLiteral("Normal") : QStringLiteral("Kennwort %1").arg(slot);
 }
@@ -49,4 +58,10 @@ QStringList SavedPasswordValues() {
         values << EinstData.UserPassword[slot].left(kPasswordLength)
                << QString::number(EinstData.UserMask[slot]);
     return values;
+}
+
+const QList<QByteArray>* KeptPasswordLines() {
+    if (EinstData.UserPasswordLines.isEmpty()) return nullptr;
+    if (SavedPasswordValues() != EinstData.UserPasswordLinesGave) return nullptr;
+    return &EinstData.UserPasswordLines;
 }

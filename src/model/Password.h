@@ -3,6 +3,8 @@
 // not a protection of the project file.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -38,6 +40,15 @@ TPasswordCheck CheckPassword(const QString& entry);
 // A slot's password as stored: blanks around it removed, at most 10 characters.
 QString StoredPassword(const QString& typed);
 
+// The password of a slot whose line the project file no longer holds whole (lost, cut, damaged):
+// no entry is ever this text (the edits take no control character), so nobody is let in by it,
+// and as the master password it still counts as protection set up.
+inline const QString kUnreadablePassword = QStringLiteral("\x01");
+
+// Every slot empty, every mask 0, no lines kept from a load: how a new project and every load
+// begin, so that a project carries only its own passwords.
+void ClearPasswordSlots();
+
 // The slots as the security window lists them: "Normal" (the master password), "Kennwort 1" ...
 inline constexpr int kPasswordSlots = 4;
 QString PasswordSlotName(int slot);
@@ -48,3 +59,6 @@ bool PasswordSlotsSaved();
 // The slots' values as a save writes them, each slot's password then its mask: none while
 // `PasswordSlotsSaved` is false.
 QStringList SavedPasswordValues();
+// The password lines a save writes as a load read them: those a load kept because some could not
+// be read whole, while every slot still holds what they gave; nullptr otherwise.
+const QList<QByteArray>* KeptPasswordLines();

@@ -162,8 +162,16 @@ void RestoreProjectChanged(bool changed) {
     ++markCount;
 }
 
-void TellClientEdit() {
-    tellObservers(TProjectEdit::ClientEdit, QString());
+int ApplyClientRequest(const std::function<int()>& request) {
+    int result = 0;
+    {
+        const QScopedValueRollback hold(holdingTells, true);
+        result = request();
+    }
+    // Whatever the request changed was marked by its operations; the windows showing the lists
+    // refill once, from the lists as the request left them.
+    if (result > 0) tellObservers(TProjectEdit::ClientEdit, QString());
+    return result;
 }
 
 namespace {
@@ -309,6 +317,17 @@ void DeleteObject(const PPSObj& obj) {
     DropRowsNaming(name);
     FreePSObj(obj);
     noteEdit(TProjectEdit::ObjectDeleted, name);
+}
+
+void TakeObjectOffList(const PPSObj& obj) {
+    const TPSObj* o = obj.Get();
+    const int i = ObjectList.IndexOfObject(obj);
+    if (!o || i < 0) return;
+    const QString name = o->ObjName;
+    // Out of the list, the object is no longer written with the project: no saved row may name it.
+    DropRowsNaming(name);
+    ObjectList.Delete(i);
+    noteEdit(TProjectEdit::ClientEdit, name);
 }
 
 PPSObj CreateMacro(const QString& codeName) {
@@ -543,6 +562,25 @@ void DeleteDebugEntry(int index) {
     const QStringList before = DebugEntries;
     const QString name = DebugEntries.takeAt(index);
     noteValueEdit(QStringLiteral("@Debug"), before, DebugEntries, TProjectEdit::Changed, name);
+}
+
+void SetInputLock(TPSObj& obj, int16_t lock) {
+    if (obj.OBSInpRG == lock) return;
+    obj.OBSInpRG = lock;
+    noteEdit(TProjectEdit::Changed, obj.ObjName);
+}
+
+void SetDimSpeed(TPSObj& obj, int16_t speed) {
+    if (obj.DimS == speed) return;
+    obj.DimS = speed;
+    noteEdit(TProjectEdit::Changed, obj.ObjName);
+}
+
+void SetDeviceWords(TDevice& device, int32_t data0, int32_t data1) {
+    if (device.Data0 == data0 && device.Data1 == data1) return;
+    device.Data0 = data0;
+    device.Data1 = data1;
+    noteEdit(TProjectEdit::Changed, device.DNam);
 }
 
 void ResetProjectEdits() {

@@ -52,9 +52,11 @@ bool ProjectIsChanged();
 // The project holds edits of the user's that are not saved: changed, and not a new project as it
 // was made. Asking whether to save before it is left makes sense only then.
 bool UnsavedUserEdits();
-// The lists changed by a client's request over automation: the observers are told, the flag is
-// left to what the request did (making an object marks it, removing a list entry does not).
-void TellClientEdit();
+// A client's request over automation ("*CREATEMODULE", "*CREATEOBJECT", "*DELETEOBJECT"), made
+// whole: `request` changes the lists through the operations of this unit, each of which marks the
+// project; the observers hear nothing until it is done, and then, when its result is above 0 (it
+// did something), are told once. The result is the request's.
+int ApplyClientRequest(const std::function<int()>& request);
 
 // The fields the object editor offers, from its working copy `edited` into `obj`: type, names,
 // options, display settings, the macro, its variables and trigger, the time table and the sizes
@@ -73,6 +75,10 @@ bool RenameObject(TPSObj& obj, const QString& newName);
 // The object out of the object list and freed; its handles read as nil from then on. The rows
 // that name it (`DropRowsNaming`) go with it.
 void DeleteObject(const PPSObj& obj);
+// The object out of the object list at an automation client's request ("*DELETEOBJECT"): it is
+// no longer written with the project, and the rows that name it (`DropRowsNaming`) go with it. It
+// is not freed: a module's device may still hold it.
+void TakeObjectOffList(const PPSObj& obj);
 // A new macro under `codeName` (the caller has checked and formed it), listed in the object list;
 // nil when an object already has the name.
 PPSObj CreateMacro(const QString& codeName);
@@ -165,6 +171,14 @@ void DeleteDebugEntry(int index);
 // colour, picture and order, the rows of the macro times and of the presence simulation) mark the
 // project only when a save would write something else; set back to what it was before with no
 // other edit in between, the project's flag is as it was then.
+
+// The saved fields a run writes itself: a macro locking or freeing an object's input on the run
+// view, a dimming speed set by a macro or by the send loop, the device words of a moving object
+// set back at the start of a run. Each is saved with the project, so a change marks it as any
+// edit does and the close offers to save it; writing the value it already has marks nothing.
+void SetInputLock(TPSObj& obj, int16_t lock);
+void SetDimSpeed(TPSObj& obj, int16_t speed);
+void SetDeviceWords(TDevice& device, int32_t data0, int32_t data1);
 
 // Back to the start: unchanged, no observers.
 void ResetProjectEdits();

@@ -14,6 +14,7 @@
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
+#include "model/Password.h"
 #include "model/Paths.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectFileBinding.h"
@@ -42,6 +43,7 @@ using ProjectFileDetail::ProjectReader;
 using ProjectFileDetail::ProjectWriter;
 using ProjectFileDetail::reportNotes;
 using ProjectFileDetail::SkippedLines;
+using ProjectFileDetail::withPasswordHidden;
 using ProjectFileDetail::writeProject;
 
 constexpr char kInvalidName[] = "Ungültiger Name";
@@ -161,6 +163,8 @@ bool LoadProject(const QString& fileName) {
         ShowErrorBox(QString::fromUtf8(kNotFound).arg(fileName));
         return false;
     }
+    // The slots are the project's: a file that stores none leaves none from the project before.
+    ClearPasswordSlots();
     TDeviceLines lines(file);
     QByteArrayView first;
     const bool anyLine = lines.Next(first);
@@ -168,13 +172,14 @@ bool LoadProject(const QString& fileName) {
     ProjectReader reader(header);
     SkippedLines skipped(fileName, header.version != 110);
     int lineNo = 1;
-    QByteArray bytes;  // the line being read, unscrambled
+    QByteArray bytes;     // the line being read, unscrambled
+    QByteArrayView whole;  // the line, or what is left of it after a line it held
+    QByteArray handedBack;  // what the password reader left of a line
     // A tag line is read whole, a key line without its first character; every line comes back
     // as long as it was written.
-    const auto content = [&bytes]() {
-        return bytes.startsWith('@')
-                   ? QByteArrayView(bytes)
-                   : QByteArrayView(bytes).sliced(std::min<qsizetype>(bytes.size(), 1));
+    const auto content = [&whole]() {
+        return whole.startsWith('@') ? whole
+                                     : whole.sliced(std::min<qsizetype>(whole.size(), 1));
     };
     // The line as the messages show it.
     const auto current = [&content]() -> QString {
@@ -185,23 +190,47 @@ bool LoadProject(const QString& fileName) {
         for (QByteArrayView raw; lines.Next(raw); ++lineNo) {
             UnscrambleProjectLine(raw, bytes, header);
             reader.atLine(lineNo + 1);
-            if (reader.passwordLine(bytes, lineNo + 1)) continue;
-            const bool known = bytes.startsWith('@')
-                                   ? reader.tagLine(content())
-                                   : reader.keyLine(content(), bytes.startsWith(' '));
-            if (!known) skipped.add(lineNo + 1, current());
+            whole = bytes;
+            // A line whose line end was lost holds the next one: each is read as its own line,
+            // and the join is told.
+            for (;;) {
+                bool known = false;
+                if (reader.mayBePasswordLine(whole)) {
+                    // The password reader may take a password line out of the line and hand
+                    // back the rest, which is then read as any line.
+                    QByteArray line = whole.toByteArray();
+                    known = reader.passwordLine(line, lineNo + 1);
+                    if (!known && line != whole) {
+                        handedBack = std::move(line);
+                        whole = handedBack;
+                    }
+                }
+                if (!known)
+                    known = whole.startsWith('@')
+                                ? reader.tagLine(content())
+                                : reader.keyLine(content(), whole.startsWith(' '));
+                if (!known) {
+                    skipped.add(lineNo + 1, current());
+                    reader.lineSkipped();
+                }
+                const char* next = reader.takeNextLine();
+                if (!next) break;
+                const QByteArrayView rest(next, whole.data() + whole.size() - next);
+                reader.noteJoin(lineNo + 1, whole.first(next - whole.data()), rest);
+                whole = rest;
+            }
         }
         reader.finish();
         // Every file this version writes ends with "@E"; without it the file was cut short.
         // Files of the old version are taken as they end: nothing says they all carry it.
         if (!reader.sawEnd() && header.version != 110) {
             if (!anyLine) lineNo = 0;  // the message names the line after the last one
-            bytes.clear();
+            whole = {};
             throw LineError{LineFault::CutShort};
         }
     } catch (const LineError& error) {
         MarkProjectUnchanged();
-        const QString line = current();
+        const QString line = withPasswordHidden(current());
         ShowErrorBox(QString::fromUtf8(kLoadError) + QString::number(lineNo + 1) + ": " +
                      (line.startsWith(u'@') ? line.mid(1) : line) + u'\r' +
                      QString::fromUtf8(error.reason()));
@@ -222,6 +251,7 @@ bool LoadProject(const QString& fileName) {
     MarkProjectUnchanged();
     skipped.report();
     reportNotes(fileName, reader.passwordNotes(), NoteKind::Passwords);
+    reportNotes(fileName, reader.lineNotes(), NoteKind::Lines);
     reportNotes(fileName, reader.notes(), NoteKind::Devices);
     reportNotes(fileName, reader.moduleNotes(), NoteKind::Modules);
     reportNotes(fileName, reader.objectNotes(), NoteKind::Objects);

@@ -47,6 +47,9 @@ constexpr NoteBox kNoteBoxes[] = {
     {NoteKind::Passwords,    {"In der Datei %1 sind Kennwortzeilen beschädigt:",
                               "Der Kennwortschutz bleibt, soweit er lesbar ist; gespeichert wird "
                               "er wie gelesen."}},
+    // Lines joined, lines missing, values the next save would no longer write.
+    {NoteKind::Lines,        {"In der Datei %1 sind Zeilen beschädigt:",
+                              "Bitte prüfen Sie diese Einträge vor dem nächsten Speichern."}},
     {NoteKind::Devices,      {"In der Datei %1 tragen Geräte denselben Namen:",
                               "Bitte prüfen Sie diese Geräte vor dem nächsten Speichern."}},
     {NoteKind::Modules,      {"In der Datei %1 tragen Module denselben Namen:",
@@ -111,9 +114,14 @@ void SkippedLines::report() const {
 }
 
 QString withPasswordHidden(const QString& line) {
-    if (!line.startsWith(u"@XT")) return line;
-    const qsizetype eq = line.indexOf(u'=');
-    return eq < 0 ? line : line.left(eq + 1) + QStringLiteral("…");
+    // A password line may stand inside another line whose line end was lost (" View=...;255@XTPA=
+    // geheim"): everything from its key's "=" on is hidden, and without a "=" right after the key
+    // everything after "@XT".
+    const qsizetype at = line.indexOf(u"@XT");
+    if (at < 0) return line;
+    const qsizetype eq = line.indexOf(u'=', at);
+    const qsizetype shown = eq >= 0 && eq <= at + 5 ? eq + 1 : at + 3;
+    return line.left(shown) + QStringLiteral("…");
 }
 
 void reportNotes(const QString& file, const QStringList& lines, NoteKind kind) {

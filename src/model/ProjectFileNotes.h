@@ -35,6 +35,7 @@ private:
 // The kinds of note a load gives, a box each, in the order the boxes are shown.
 enum class NoteKind : uint8_t {
     Passwords,
+    Lines,
     Devices,
     Modules,
     Objects,

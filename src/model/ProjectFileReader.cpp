@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "model/DeviceModels.h"
 #include "model/ProjectFileKeys.h"
+#include "model/ProjectFileNotes.h"
 #include "model/ProjectMarks.h"
 #include "model/Settings.h"
 
@@ -46,21 +48,190 @@ PPSObj objectAside(const QString& name) {
     return h;
 }
 
-// Whether a view's picture is named as the view, without folder and extension, in any case.
-bool namedAfter(const QString& picture, const QString& view) {
-    const QString file =
-        picture.mid(std::max(picture.lastIndexOf(u'/'), picture.lastIndexOf(u'\\')) + 1);
-    const qsizetype dot = file.lastIndexOf(u'.');
-    return TListKey(BlanksToUnderscores(dot < 0 ? file : file.left(dot))) ==
-           TListKey(BlanksToUnderscores(view));
+// Whether `rest` begins a tag line as the writer writes them: a section's tag standing alone or
+// followed by the start of another line (a line end lost after it too), an object's start, an
+// object continued, a password line or the end. Text that can stand inside a value (a picture
+// "foto@2x.png", a mail address) begins none of these.
+bool startsTagLine(QByteArrayView rest) {
+    if (rest.startsWith("@Object=") || rest.startsWith("@ContObj") || rest.startsWith("@XT"))
+        return true;
+    if (rest == "@E") return true;
+    for (const TagRow& row : kTags) {
+        const QByteArrayView tag(row.tag);
+        if (!rest.startsWith(tag)) continue;
+        if (rest.size() == tag.size() || rest[tag.size()] == ' ' || rest[tag.size()] == '@')
+            return true;
+    }
+    return false;
 }
 
-constexpr char kViewRivalKept[] =
-    "Zwei Ansichten heißen %1: die mit dem Bild „%2“ bleibt; die mit dem Bild „%3“ aus Zeile %4 "
-    "wurde übersprungen.";
-constexpr char kViewRivalReplaced[] =
-    "Zwei Ansichten heißen %1: die mit dem Bild „%2“ aus Zeile %3 bleibt; die mit dem Bild „%4“ "
-    "davor wurde übersprungen.";
+// Whether `rest` (from its blank on) begins a key line of the table: " KEY=".
+template <typename Item, size_t N>
+bool startsKeyLine(QByteArrayView rest, const Key<Item> (&keys)[N]) {
+    if (rest.size() < 3 || rest[0] != ' ') return false;
+    const qsizetype eq = rest.indexOf('=');
+    return eq > 1 && findKey(keys, rest.sliced(1, eq - 1)) != nullptr;
+}
+
+// Where in a key line's value of a form that holds no blank and no "@" (a number, a flag, a
+// letter, a code name) the next line begins: a key line of the same block or a tag line whose
+// line end was lost. -1 when the value is one line's.
+template <typename Item, size_t N>
+qsizetype joinInValue(QByteArrayView value, const Key<Item> (&keys)[N]) {
+    for (qsizetype at = 0; at < value.size(); ++at) {
+        if (value[at] == ' ' && startsKeyLine(value.sliced(at), keys)) return at;
+        if (value[at] == '@' && startsTagLine(value.sliced(at))) return at;
+    }
+    return -1;
+}
+
+// Whether a value of the key can hold no line of its block: a number, a flag, a letter, a code
+// name. Texts hold whatever the user typed ("a @Object=b" as a start value): they are never
+// split, and a key line of their block that one seems to hold is only told.
+template <typename Item>
+constexpr bool splitsAtJoin(const Key<Item>& k) {
+    switch (k.form) {
+        case Form::Text:
+        case Form::SharedText:
+        case Form::Lines:
+        case Form::ProgramLines:
+        case Form::TimeTable:
+            return false;
+        default:
+            return true;
+    }
+}
+
+// Where in a text a key line of its block begins (" KEY="); -1 when nowhere. A text holds few
+// "=" and many blanks: each "=" is looked back from, as far as the longest key.
+template <typename Item, size_t N>
+qsizetype keyLineInText(QByteArrayView value, const Key<Item> (&keys)[N]) {
+    constexpr qsizetype kLongestKey = 12;
+    const char* const begin = value.data();
+    const char* const end = begin + value.size();
+    for (const char* eq = static_cast<const char*>(memchr(begin, '=', value.size())); eq;
+         eq = static_cast<const char*>(memchr(eq + 1, '=', end - eq - 1))) {
+        for (const char* blank = eq - 2; blank >= begin && eq - blank <= kLongestKey; --blank) {
+            if (*blank != ' ') continue;
+            if (findKey(keys, QByteArrayView(blank + 1, eq - blank - 1))) return blank - begin;
+            break;
+        }
+    }
+    return -1;
+}
+
+// Whether the writer writes the key in every block: a flag, a list or a main object is written only
+// when it has something to say.
+template <typename Item>
+constexpr bool writtenAlways(const Key<Item>& k) {
+    if (k.when != When::Always) return false;
+    switch (k.form) {
+        case Form::Text:
+        case Form::SharedText:
+        case Form::Char:
+        case Form::Number:
+        case Form::Unsigned16:
+        case Form::BoundObject:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether `text` ends in a view line's colour field: ";" and decimal digits, perhaps signed.
+bool endsInColour(QByteArrayView text) {
+    qsizetype i = text.size();
+    while (i > 0 && text[i - 1] >= '0' && text[i - 1] <= '9') --i;
+    if (i == text.size()) return false;
+    if (i > 0 && text[i - 1] == '-') --i;
+    return i > 0 && text[i - 1] == ';';
+}
+
+// Where in a view line's value the next line begins: a second " View=" or a tag line right after
+// the colour, which the writer always writes last. -1 when the value is one line's.
+qsizetype joinInView(QByteArrayView value) {
+    for (qsizetype at = 1; at < value.size(); ++at) {
+        const bool next = (value[at] == ' ' && value.sliced(at).startsWith(" View=")) ||
+                          (value[at] == '@' && startsTagLine(value.sliced(at)));
+        if (next && endsInColour(value.first(at))) return at;
+    }
+    return -1;
+}
+
+// Where in a list row the next row of its list, or a tag line, begins; -1 when nowhere.
+qsizetype joinInRow(QByteArrayView value, QByteArrayView key) {
+    for (qsizetype at = 0; at < value.size(); ++at) {
+        if (value[at] == '@' && startsTagLine(value.sliced(at))) return at;
+        if (value[at] != ' ') continue;
+        const QByteArrayView rest = value.sliced(at + 1);
+        if (rest.startsWith(key) && rest.size() > key.size() && rest[key.size()] == '=')
+            return at;
+    }
+    return -1;
+}
+
+// A placement line as the writer writes it: a view name and four numbers after it.
+bool isPlacement(QByteArrayView line) {
+    const auto fields = splitFromRight<5>(line);
+    if (!fields) return false;
+    for (int i = 1; i < 5; ++i)
+        if (!plainDecimal((*fields)[i])) return false;
+    return true;
+}
+
+// Whether free text ends in a tag line as the writer writes it, standing alone ("…@Plan"): the line
+// end before it was lost.
+bool endsInTag(QByteArrayView text) {
+    const char* at = static_cast<const char*>(memrchr(text.data(), '@', text.size()));
+    if (!at) return false;
+    const QByteArrayView rest = text.sliced(at - text.data());
+    if (rest == "@E") return true;
+    for (const TagRow& row : kTags)
+        if (rest == QByteArrayView(row.tag)) return true;
+    return false;
+}
+
+// Where in a placement line the next line begins: another placement after its height, or a tag
+// line. -1 when the line is one placement.
+qsizetype joinInPlacement(QByteArrayView line) {
+    // A line of one placement whose view name holds no ";" has four of them: the first is the
+    // fourth from the right. Such a line holds no second placement; only a tag may follow it.
+    const auto fields = splitFromRight<5>(line);
+    if (fields && !memchr(line.data(), '@', line.size()) &&
+        !memchr(line.data(), ';', (*fields)[0].size()))
+        return -1;
+    for (qsizetype at = 1; at < line.size(); ++at) {
+        if (line[at] != ' ' && line[at] != '@') continue;
+        const QByteArrayView rest = line.sliced(at);
+        const bool next = line[at] == '@' ? startsTagLine(rest) : isPlacement(rest.sliced(1));
+        if (next && isPlacement(line.first(at))) return at;
+    }
+    return -1;
+}
+
+// The list section whose key `name` is; null for any other name.
+const ListSection* listOf(QByteArrayView name) {
+    for (const ListSection& list : kListSections)
+        if (name == QByteArrayView(list.key)) return &list;
+    return nullptr;
+}
+
+
+constexpr char kJoined[] =
+    "Zeile %1 enthält zwei Zeilen (ein Zeilenende fehlt): „%2“ und „%3“ wurden getrennt gelesen.";
+constexpr char kHeldNotSplit[] =
+    "Zeile %1 („%2=“) enthält wohl auch die nächste Zeile (ein Zeilenende fehlt); als frei "
+    "geschriebener Text wurde sie nicht getrennt.";
+constexpr char kExtTransWord[] = "ExtTransList";
+constexpr char kMissingKey[] = "%1 %2 (ab Zeile %3): die Zeile %4 fehlt; es gilt ihr Vorgabewert.";
+constexpr char kMissingKeys[] =
+    "%1 %2 (ab Zeile %3): die Zeilen %4 fehlen; es gelten ihre Vorgabewerte.";
+constexpr char kObjectWord[] = "Objekt";
+constexpr char kModuleWord[] = "Modul";
+constexpr char kDeviceWord[] = "Gerät";
+constexpr char kDataWordsLost[] =
+    "Gerät %1: seine Datenwörter passen nicht zum Typ %3 seines Moduls %2 und werden beim "
+    "nächsten Speichern nicht geschrieben.";
 
 }  // namespace
 
@@ -70,19 +241,37 @@ constexpr char kViewRivalReplaced[] =
 // row of kTags begins like the tags read first there, so both ways find the same.
 bool ProjectReader::tagLine(QByteArrayView raw) {
     settleRival();
-    if (raw.startsWith("@Object=") && !hasWindowsLetters(raw)) {
-        startDue_ = false;
-        lost_ = Lost::Nothing;
-        newObject(QString::fromLatin1(raw.sliced(8)));
-        section_ = Section::Object;
-        return true;
+    planMayFollow_ = false;
+    if (raw.startsWith("@Object=")) {
+        // A code name holds no blank: one followed by an object's key, or a tag, is the next
+        // line, its line end lost.
+        const QByteArrayView name = heldNext(raw.sliced(8), joinInValue(raw.sliced(8), kObjectKeys));
+        if (!hasWindowsLetters(name)) {
+            startDue_ = false;
+            lost_ = Lost::Nothing;
+            newObject(QString::fromLatin1(name));
+            section_ = Section::Object;
+            return true;
+        }
+        raw = raw.first(name.data() + name.size() - raw.data());
     }
-    for (const TagRow& row : kTags)
-        if (raw == QByteArrayView(row.tag)) return enterSection(row.section);
+    for (const TagRow& row : kTags) {
+        const QByteArrayView tag(row.tag);
+        if (raw == tag) return enterSection(row.section);
+        // A section's tag has no value: a blank and more after it, or another tag, is the next
+        // line.
+        if (raw.size() > tag.size() && raw.startsWith(tag) &&
+            ((raw[tag.size()] == ' ' && raw.sliced(tag.size()).trimmed().size() > 0) ||
+             (raw[tag.size()] == '@' && startsTagLine(raw.sliced(tag.size()))))) {
+            heldNext(raw, tag.size());
+            return enterSection(row.section);
+        }
+    }
     return tagLine(decodeLine(raw));
 }
 
 bool ProjectReader::enterSection(Section section) {
+    closeBlock();
     section_ = section;
     // The writer puts "@ExtTransList" only under an object whose transmission flag is set: the
     // tag keeps the flag when its own line was damaged, so that the next save keeps the list.
@@ -134,6 +323,8 @@ bool ProjectReader::tagLine(const QString& raw) {
     for (const TagRow& row : kTags)
         if (tag == QLatin1StringView(row.tag)) return enterSection(row.section);
     if (tag != u"@E") {
+        planMayFollow_ = (section_ == Section::Object || section_ == Section::ExtTrans) &&
+                         lost_ == Lost::Nothing && checksStarts();
         // A damaged tag ("@ModNexu", "@ModéNext" ...): the keys below it belong to an item
         // that was never started, and read on they would change the one before. Among a
         // module's lines it is one of the module's keys or of a device's, "@Device" or
@@ -167,6 +358,8 @@ TDevice& ProjectReader::device() {
 void ProjectReader::newObject(const QString& name) {
     if (const TPSObj* o = object_.Get(); o && objectKeys_ == 0) bare_.insert(o);
     objectKeys_ = 0;
+    openBlock(Block::Object);
+    objectSeen_ = 0;
     if (ObjectNameTaken(BlanksToUnderscores(name))) {
         // One damaged byte can give an object the name of another, before or after it: both
         // are read, and which one stays is decided by the rest of the file.
@@ -184,6 +377,14 @@ void ProjectReader::newObject(const QString& name) {
     if (name == sunRiseDisplay_) EinstData.SunRiseDisplay = true;
 }
 
+bool ProjectReader::namesAView(QByteArrayView line) const {
+    // Key lines have their "=" before any ";", and most have no ";" at all.
+    const char* semi = static_cast<const char*>(memchr(line.data(), ';', line.size()));
+    if (!semi || memchr(line.data(), '=', semi - line.data()) || !isPlacement(line)) return false;
+    const auto fields = splitFromRight<5>(line);
+    return views_.contains(TListKey(decodeLine((*fields)[0])));
+}
+
 bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
     // A module's name line starts a module wherever the module section may be: after a damaged
     // "@Module" or "@ModNext", and after any damaged line of the module before.
@@ -194,6 +395,37 @@ bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
         section_ = Section::Module;
         lost_ = Lost::Nothing;
         startDue_ = false;
+    }
+    // The view lines and the rows of the lists say what they are: after a damaged "@InitSt" or
+    // list tag, or with the tag lost, they are read where they belong rather than lost.
+    if (section_ == Section::None || (section_ == Section::Views && lost_ != Lost::Nothing)) {
+        if (startsWithName(line, "View")) {
+            section_ = Section::Views;
+            lost_ = Lost::Nothing;
+        } else {
+            for (const ListSection& list : kListSections) {
+                if (startsWithName(line, list.key)) {
+                    section_ = Section::Lists;
+                    lost_ = Lost::Nothing;
+                    break;
+                }
+            }
+        }
+    }
+    // A placement line right after a damaged tag under an object's keys or its transmission
+    // list, or the rest of that tag split off: the tag was "@Plan". One that names a view of
+    // the file under the object's keys or list, where "@Plan" was lost, is a placement too.
+    if (std::exchange(planMayFollow_, false)) {
+        if (blankLead && isPlacement(line)) {
+            section_ = Section::Plan;
+            lost_ = Lost::Nothing;
+        } else if (!blankLead && !memchr(line.data(), '=', line.size())) {
+            planMayFollow_ = true;
+        }
+    } else if (section_ == Section::ExtTrans && lost_ == Lost::Nothing && blankLead &&
+               checksStarts() && namesAView(line)) {
+        // "@Plan" lost under the transmission list.
+        section_ = Section::Plan;
     }
     const bool ofAnItem = section_ == Section::Object || section_ == Section::Module ||
                           section_ == Section::Device || section_ == Section::Plan ||
@@ -219,9 +451,18 @@ bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
     }
     switch (section_) {
         case Section::Plan:
-            placement(line);
+            if (const auto fields = splitFromRight<5>(line);
+                fields && !hasWindowsLetters(line) && plainDecimal((*fields)[4]) &&
+                !memchr(line.data(), ';', (*fields)[0].size())) {
+                // One placement as the writer writes it: its view name holds no ";" and its
+                // height is a number, so no other line follows it.
+                addPlacement(*fields);
+                return true;
+            }
+            placement(heldNext(line, joinInPlacement(line)));
             return true;
         case Section::ExtTrans:
+            if (endsInTag(line)) tellHeld(kExtTransWord);
             object().ExtTransList.append(decodeLine(line));
             return true;
         default:
@@ -230,6 +471,14 @@ bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
     QByteArrayView name;
     QByteArrayView bytes;
     if (!splitNamed(line, name, bytes)) {
+        // "@Plan" lost under the object's keys: its placement lines have no "=".
+        if (section_ == Section::Object && lost_ == Lost::Nothing && blankLead &&
+            checksStarts() && namesAView(line)) {
+            closeBlock();
+            section_ = Section::Plan;
+            placement(line);
+            return true;
+        }
         // Every key of these sections has its "=": this is a damaged line, perhaps a tag whose
         // "@" went ("ModNext"), and the keys after it may not be the current item's. Among a
         // module's lines it may be a device's name line that lost its "=" or a key split by a
@@ -237,6 +486,21 @@ bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
         loseAfterDamage();
         return false;
     }
+    if (const bool known = keyOfSection(name, bytes)) return known;
+    // The view lines and the rows of the lists carry keys of their own, which no block has: they
+    // say what they are wherever a damaged or lost tag left them.
+    const bool view = name == "View";
+    if (view ? section_ != Section::Views : section_ != Section::Lists && listOf(name)) {
+        section_ = view ? Section::Views : Section::Lists;
+        lost_ = Lost::Nothing;
+        startDue_ = false;
+        closeBlock();
+        return keyOfSection(name, bytes);
+    }
+    return false;
+}
+
+bool ProjectReader::keyOfSection(QByteArrayView name, QByteArrayView bytes) {
     switch (section_) {
         case Section::Object:
             return objectKey(name, bytes);
@@ -245,9 +509,10 @@ bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
         case Section::Device:
             return deviceKey(name, bytes);
         case Section::Views:
-            return viewKey(name, valueText(bytes));
+            if (name != "View") return false;
+            return viewKey(name, valueText(heldNext(bytes, joinInView(bytes))));
         case Section::Lists:
-            return listKey(name, valueText(bytes));
+            return listKey(name, bytes);
         default:
             return false;
     }
@@ -264,20 +529,11 @@ bool ProjectReader::viewKey(QByteArrayView name, const QString& value) {
     view->PictureInBmpDir = !HasDirectoryPart(view->Picture);
     view->Kind = 0;
     if (!fields[2].isEmpty()) view->Color = colourNumber(fields[2]);
+    viewLines_.insert(view.get(), lineNo_);
     if (!addedNew(views_, viewName)) {
-        // One damaged byte can give a view the name of another. A view is mostly named as its
-        // picture: of the two, the one whose picture is named as the view stays, else the first.
-        const int at = ViewList.IndexOf(viewName);
-        if (at < 0) return true;
-        const QString first = ViewList.Objects(at)->Picture;
-        if (namedAfter(view->Picture, viewName) && !namedAfter(first, viewName)) {
-            viewNotes_ << QString::fromUtf8(kViewRivalReplaced)
-                              .arg(viewName, view->Picture, QString::number(lineNo_), first);
-            ViewList.SetObject(at, std::move(view));
-        } else {
-            viewNotes_ << QString::fromUtf8(kViewRivalKept)
-                              .arg(viewName, first, view->Picture, QString::number(lineNo_));
-        }
+        // One damaged byte can give a view the name of another: both are kept aside until the
+        // placements are read, which tell the real one (see settleViews).
+        rivalViews_.append(std::move(view));
         return true;
     }
     ViewList.AddObject(viewName, std::move(view));
@@ -287,7 +543,9 @@ bool ProjectReader::viewKey(QByteArrayView name, const QString& value) {
 bool ProjectReader::moduleKey(QByteArrayView name, QByteArrayView bytes) {
     if (name == "MName") {
         startDue_ = false;
-        const QString value = valueText(bytes);
+        openBlock(Block::Module);
+        moduleSeen_ = 1;
+        const QString value = valueText(heldNext(bytes, joinInValue(bytes, kModuleKeys)));
         module_ = CreateModule();
         module_->MName = value;
         moduleLines_.insert(module_.Get(), lineNo_);
@@ -316,7 +574,8 @@ bool ProjectReader::moduleKey(QByteArrayView name, QByteArrayView bytes) {
     if (lost_ == Lost::Device) return false;  // after a damaged key of the module
     const Key<TPSModul>* k = findKey(kModuleKeys, name, lastModuleKey_);
     if (!k) return false;
-    readValue(module(), *k, bytes, context_);
+    moduleSeen_ |= uint64_t{1} << (k - std::begin(kModuleKeys));
+    readValue(module(), *k, ownValue(bytes, *k, kModuleKeys), context_);
     return true;
 }
 
@@ -326,10 +585,11 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
     if (name == "DNam") {
         TPSModul& m = module();
         settleRival();
+        openBlock(Block::Device);
         lost_ = Lost::Nothing;
         startDue_ = false;
-        lastRow_ = 0;
-        const QString value = valueText(bytes);
+        deviceSeen_ = 1;
+        const QString value = valueText(heldNext(bytes, joinInValue(bytes, kDeviceKeys)));
         skippingDevice_ = !addedNew(devices_, value);
         if (skippingDevice_) {
             // Its lines are told as skipped; unless its name agrees with its object and the
@@ -340,6 +600,7 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
                 rival_->DNam = value;
                 rival_->ModHandle = m.Handle;
             }
+            blockSkipped_ = true;  // told as skipped lines
             return false;
         }
         device_ = CreateDevice();
@@ -367,24 +628,30 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
         return false;
     }
     if (!k) return false;
+    // The keys of a block stand in any order, each once: a key the current device has given
+    // already belongs to the next device, whose name line was damaged or lost.
+    const uint64_t bit = uint64_t{1} << (k - std::begin(kDeviceKeys));
+    if (checksStarts() && (deviceSeen_ & bit)) {
+        lost_ = Lost::Device;
+        return false;
+    }
+    deviceSeen_ |= bit;
+    bytes = ownValue(bytes, *k, kDeviceKeys);
     if (skippingDevice_) {
         if (TDevice* rival = rival_.Get()) readValue(*rival, *k, bytes, context_);
         return false;
     }
-    const qsizetype row = k - std::begin(kDeviceKeys);
-    if (checksStarts() && row <= lastRow_) {
-        lost_ = Lost::Device;
-        return false;
-    }
-    lastRow_ = row;
-    readValue(device(), *k, bytes, context_);
+    TDevice& d = device();
+    readValue(d, *k, bytes, context_);
+    if (k->when == When::DataWord0) dataWords_[&d] |= 1;
+    if (k->when == When::DataWord1) dataWords_[&d] |= 2;
     return true;
 }
 
-bool ProjectReader::listKey(QByteArrayView name, const QString& value) {
+bool ProjectReader::listKey(QByteArrayView name, QByteArrayView bytes) {
     for (const ListSection& list : kListSections) {
         if (name == QByteArrayView(list.key)) {
-            list.add(value);
+            list.add(valueText(heldNext(bytes, joinInRow(bytes, name))));
             return true;
         }
     }
@@ -434,6 +701,8 @@ bool ProjectReader::objectKey(QByteArrayView name, QByteArrayView value) {
     const Key<TPSObj>* k = findKey(kObjectKeys, name, lastObjectKey_);
     if (!k) return false;
     ++objectKeys_;
+    objectSeen_ |= uint64_t{1} << (k - std::begin(kObjectKeys));
+    value = ownValue(value, *k, kObjectKeys);
     if (k->form == Form::ProgramLines) {
         // An object's macro is mostly as long as its predecessor's, as with the placements.
         QStringList& lines = fieldOf<TPSObj, QStringList>(o, k->field);
@@ -444,6 +713,112 @@ bool ProjectReader::objectKey(QByteArrayView name, QByteArrayView value) {
         readValue(o, *k, value, context_);
     }
     return true;
+}
+
+template <typename Item, size_t N>
+QByteArrayView ProjectReader::ownValue(QByteArrayView value, const Key<Item>& k,
+                                       const Key<Item> (&keys)[N]) {
+    if (!checksStarts()) return value;
+    if (k.form == Form::ProgramLines || k.form == Form::Lines) {
+        // A macro line holds "=" often and "*" seldom: the lines that follow one are the
+        // object's list keys (" *Pgm=") or a tag.
+        for (const char* star = static_cast<const char*>(memchr(value.data(), '*', value.size()));
+             star; star = static_cast<const char*>(
+                       memchr(star + 1, '*', value.data() + value.size() - star - 1))) {
+            if (star > value.data() && star[-1] == ' ' &&
+                startsKeyLine(value.sliced(star - 1 - value.data()), keys)) {
+                tellHeld(k.name);
+                return value;
+            }
+        }
+        if (endsInTag(value)) tellHeld(k.name);
+        return value;
+    }
+    // A key line held whole has its "=", a tag its "@": one look each at most values.
+    if (!memchr(value.data(), '=', value.size()) && !memchr(value.data(), '@', value.size()))
+        return value;
+    if (splitsAtJoin(k)) return heldNext(value, joinInValue(value, keys));
+    if (keyLineInText(value, keys) >= 0 || endsInTag(value)) tellHeld(k.name);
+    return value;
+}
+
+void ProjectReader::tellHeld(std::string_view key) {
+    lineNotes_ << QString::fromUtf8(kHeldNotSplit)
+                      .arg(QString::number(lineNo_), QLatin1StringView(key.data(), key.size()));
+    blockSkipped_ = true;  // what the block lacks is told with it
+}
+
+void ProjectReader::noteJoin(int lineNo, QByteArrayView first, QByteArrayView second) {
+    const auto shown = [](QByteArrayView line) {
+        return withPasswordHidden(decodeLine(line.first(std::min<qsizetype>(line.size(), 80))));
+    };
+    lineNotes_ << QString::fromUtf8(kJoined).arg(QString::number(lineNo), shown(first),
+                                                 shown(second));
+}
+
+template <typename Item, size_t N>
+void ProjectReader::tellMissing(const Key<Item> (&keys)[N], uint64_t seen, const char* kind,
+                                const QString& name) {
+    QStringList missing;
+    int always = 0;
+    int given = 0;
+    for (size_t i = 0; i < N; ++i) {
+        if (!writtenAlways(keys[i])) continue;
+        ++always;
+        if (seen & (uint64_t{1} << i))
+            ++given;
+        else
+            missing << QString::fromUtf8("„%1=“")
+                           .arg(QLatin1StringView(keys[i].name.data(), keys[i].name.size()));
+    }
+    // A block of a few keys is one written by hand, which may leave out what it likes.
+    if (missing.isEmpty() || 2 * given <= always) return;
+    lineNotes_ << QString::fromUtf8(missing.size() == 1 ? kMissingKey : kMissingKeys)
+                      .arg(QString::fromUtf8(kind), name, QString::number(blockLine_),
+                           missing.join(", "));
+}
+
+void ProjectReader::closeBlock() {
+    const Block block = std::exchange(block_, Block::None);
+    // A damaged line among the block's lines is told with it; so is a block read over.
+    if (block == Block::None || blockSkipped_ || !checksStarts() || lost_ != Lost::Nothing)
+        return;
+    switch (block) {
+        case Block::Object:
+            if (const TPSObj* o = object_.Get())
+                tellMissing(kObjectKeys, objectSeen_, kObjectWord, o->ObjName);
+            return;
+        case Block::Module:
+            if (const TPSModul* m = module_.Get())
+                tellMissing(kModuleKeys, moduleSeen_, kModuleWord, m->MName);
+            return;
+        case Block::Device:
+            if (const TDevice* d = device_.Get(); d && !skippingDevice_)
+                tellMissing(kDeviceKeys, deviceSeen_, kDeviceWord, d->DNam);
+            return;
+        case Block::None:
+            return;
+    }
+}
+
+// A device's data words are saved only for the module types that keep them: a module whose type
+// line was damaged or lost would drop them at the next save.
+void ProjectReader::tellDataWords() {
+    if (dataWords_.isEmpty()) return;
+    for (const auto& row : std::as_const(ModuleList)) {
+        const TPSModul* m = row.item.Get();
+        if (!m) continue;
+        for (const PDevice& dh : m->Devices) {
+            const TDevice* d = dh.Get();
+            const uint8_t words = d ? dataWords_.value(d) : 0;
+            const bool lost0 = (words & 1) && !HasDeviceTrait(m->MID, DeviceTrait::DataWords);
+            const bool lost1 = (words & 2) && !HasDeviceTrait(m->MID, DeviceTrait::DataWordsBoth);
+            if (lost0 || lost1)
+                lineNotes_ << QString::fromUtf8(kDataWordsLost)
+                                  .arg(d->DNam, m->MName, QString::number(m->MID));
+        }
+    }
+    dataWords_.clear();
 }
 
 }  // namespace ProjectFileDetail

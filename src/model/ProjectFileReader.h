@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <array>
+#include <memory>
 #include <utility>
 
 #include "model/Globals.h"
@@ -49,16 +50,27 @@ public:
     bool tagLine(QByteArrayView raw);
     // `blankLead`: the line's dropped first character was the writer's blank.
     bool keyLine(QByteArrayView line, bool blankLead = true);
-    // The password lines (see readPasswordBlock); true when `whole`, the line with its first
-    // character, is one and has been read.
-    bool passwordLine(QByteArrayView whole, int lineNo);
-    // Reads what is left of the password block at the end of the file.
+    // The password lines (see ProjectFilePasswords.cpp); true when `whole`, the line with its
+    // first character, is one and has been read. A line that held a password line besides its
+    // own is left in `whole` without it, and false is returned: the caller reads it on.
+    bool passwordLine(QByteArray& whole, int lineNo);
+    // Whether `whole` may be a password line: while the block after the views is open, or right
+    // after a password line (its rest may follow), any line may; afterwards only an "@XT" line.
+    // Asked of every line, so it costs a look or two.
+    bool mayBePasswordLine(QByteArrayView whole) const {
+        return passwordBlockOpen_ || afterPassword_ || emptyAfterPassword_ > 0 ||
+               (whole.size() >= 3 && whole[0] == '@' && whole[1] == 'X' && whole[2] == 'T');
+    }
+    // Reads what is left of the password lines at the end of the file.
     void finishPasswords();
     // Ends what the last line left open: a device read aside, the password block.
     void finish() {
         settleRival();
+        closeBlock();
         settleModules();
         settleObjects();
+        settleViews();
+        tellDataWords();
         finishPasswords();
     }
     // Devices of one name decided between, each as a line for the user.
@@ -69,6 +81,18 @@ public:
     const QStringList& viewNotes() const { return viewNotes_; }
     // The number of the line to be read next, for the messages.
     void atLine(int lineNo) { lineNo_ = lineNo; }
+    // A line that held the next one (its line end lost): where, in the bytes the handler was
+    // given, that next line begins; null when the line was one line. Asked after each line, and
+    // the rest is then read as a line of its own. Any handler (passwordLine too) marks it with
+    // heldNext and reads only the part before.
+    const char* takeNextLine() { return std::exchange(nextLine_, nullptr); }
+    // Tells the join of `first` and `second`, two lines of line `lineNo` read apart.
+    void noteJoin(int lineNo, QByteArrayView first, QByteArrayView second);
+    // The caller skipped the line just read: what it cost its item is told with it.
+    void lineSkipped() { blockSkipped_ = true; }
+    // Damaged lines that the skipped lines do not tell: lines joined, keys missing, values that
+    // the rest of the file no longer saves.
+    const QStringList& lineNotes() const { return lineNotes_; }
     // The damaged password lines, each as a line for the user.
     const QStringList& passwordNotes() const { return passwordNotes_; }
     bool sawEnd() const { return sawEnd_; }
@@ -78,14 +102,46 @@ public:
     const QHash<const TDevice*, QString>& namedObjects() const { return named_; }
 
 private:
+    // Marks that `value` holds the next line from `at` on (see takeNextLine) and returns the part
+    // before; the value as it is for `at` < 0.
+    QByteArrayView heldNext(QByteArrayView value, qsizetype at) {
+        if (at < 0) return value;
+        nextLine_ = value.data() + at;
+        return value.first(at);
+    }
+    // A key's value, less a line it holds when its form can hold no blank or "@".
+    template <typename Item, size_t N>
+    QByteArrayView ownValue(QByteArrayView value, const Key<Item>& k, const Key<Item> (&keys)[N]);
+    // The key lines of one object, module or device read since its start: at most one such
+    // block is open, and it ends at the next start or tag (see closeBlock).
+    enum class Block : uint8_t { None, Object, Module, Device };
+    void openBlock(Block block) {
+        closeBlock();
+        block_ = block;
+        blockSkipped_ = false;
+        blockLine_ = lineNo_;
+    }
+    // Tells the always-written keys the block ended lacks (see tellMissing).
+    void closeBlock();
+    template <typename Item, size_t N>
+    void tellMissing(const Key<Item> (&keys)[N], uint64_t seen, const char* kind,
+                     const QString& name);
+    void tellDataWords();
     // The item the key lines belong to; a LineError when there is none.
     TPSObj& object();
     TPSModul& module();
     TDevice& device();
+    // Tells that the value of `key` on the current line seems to hold the next line, which it
+    // keeps: a text is never split.
+    void tellHeld(std::string_view key);
+    // A key line of the current section, which its `name` and value `bytes` split.
+    bool keyOfSection(QByteArrayView name, QByteArrayView bytes);
     bool viewKey(QByteArrayView name, const QString& value);
+    // Whether the line is a placement on a view the file holds.
+    bool namesAView(QByteArrayView line) const;
     bool moduleKey(QByteArrayView name, QByteArrayView value);
     bool deviceKey(QByteArrayView name, QByteArrayView value);
-    bool listKey(QByteArrayView name, const QString& value);
+    bool listKey(QByteArrayView name, QByteArrayView bytes);
     bool objectKey(QByteArrayView name, QByteArrayView value);
     void placement(QByteArrayView line);
     void placement(QStringView text);
@@ -98,14 +154,21 @@ private:
     void settleRival();
     void settleObjects();
     void settleModules();
+    void settleViews();
     struct StoredPasswordLine {
         int lineNo;
         QByteArray bytes;
+        // The line its rest stood on after a line end split it (0: none); negative when the
+        // split lay in its key and the two parts gave the line whole.
+        int restAt = 0;
     };
+    QByteArray gatherPassword(QByteArray line, int lineNo, bool inBlock);
+    bool passwordRest(QByteArrayView whole, int lineNo);
     void readPasswordBlock();
     void readPasswordByKey(const StoredPasswordLine& line);
     void readPasswordValue(const StoredPasswordLine& line, int index, qsizetype valueAt,
                            bool damaged);
+    void passwordUnreadable(const StoredPasswordLine* line, int index);
     // Files of the old version are read as they come; a file of this version is the writer's,
     // whose order tells a damaged start line.
     bool checksStarts() const { return header_.version != 110; }
@@ -151,6 +214,9 @@ private:
     QHash<const TPSModul*, int> moduleLines_;  // where each module's name line stands
     QStringList moduleNotes_;
     QStringList viewNotes_;
+    // A second view of a name, decided between once the placements are read (see settleViews).
+    QList<std::shared_ptr<TViewInfo>> rivalViews_;
+    QHash<const TViewInfo*, int> viewLines_;  // where each view's line stands
     int lineNo_ = 0;
     QHash<const TPSObj*, int> objectLines_;  // where each object's name line stands
     int objectKeys_ = 0;                     // the key lines read into the current object
@@ -168,11 +234,41 @@ private:
     // tags must be the name line, and a key that goes back in the table is the next device's:
     // its name line was damaged or lost.
     bool startDue_ = false;
-    qsizetype lastRow_ = -1;  // the table row of the last key read into the current device
+    // The rows of the current object's, module's and device's keys read so far. A device's key
+    // that its block has already given is the next device's, whose name line was damaged or
+    // lost; which rows a block lacks is told when it ends.
+    uint64_t objectSeen_ = 0;
+    uint64_t moduleSeen_ = 0;
+    uint64_t deviceSeen_ = 0;
+    Block block_ = Block::None;
+    bool blockSkipped_ = false;  // a line of the open block was skipped, and told
+    int blockLine_ = 0;          // where the open block starts
+    // The data words each device read, one bit each: the save writes them only for the module
+    // types that keep them, so one the module's type no longer keeps is told.
+    QHash<const TDevice*, uint8_t> dataWords_;
+    const char* nextLine_ = nullptr;
+    QStringList lineNotes_;
+    // After a damaged tag right under an object's keys: placement lines after it are the
+    // object's, as "@Plan" is the tag that stands there.
+    bool planMayFollow_ = false;
     bool sawEnd_ = false;
-    // The password lines right after the views, gathered until the block ends.
+    // The password lines right after the views, gathered until the block ends, and those read
+    // by their key after it.
     QList<StoredPasswordLine> passwordBlock_;
+    QList<StoredPasswordLine> passwordLater_;
     bool passwordBlockOpen_ = true;
+    bool passwordsRead_ = false;
+    // What each of the eight lines gave: nothing yet, its value, or nothing that could be read.
+    enum class PasswordGot : uint8_t { Nothing, Value, Unreadable };
+    std::array<PasswordGot, 8> passwordGot_{};
+    bool passwordKeyed_ = false;  // a line named by its exact key: the file has the block
+    // Every password line as read, rests included, for a save that writes them back.
+    QList<QByteArray> passwordRaw_;
+    // The line read last was a password line (its rest may follow); an empty line after it waits
+    // for the next one to tell whether it was a rest.
+    bool afterPassword_ = false;
+    bool lastInBlock_ = true;  // which list the line read last went to
+    int emptyAfterPassword_ = 0;
     QStringList passwordNotes_;
     // The names of the objects that show the sun's times, looked for in every object's name.
     const QString sunSetDisplay_ = LoadStr(ProjectText::P_SunSetDisplay);

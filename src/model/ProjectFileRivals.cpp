@@ -1,8 +1,10 @@
 // Two items of one name in a project file, as one damaged byte makes them: of two devices, two
-// objects or two modules, the one the rest of the file agrees with stays where it stands, the other
-// is freed and told as a note. Two views of one name are decided as their line is read
-// (ProjectFileReader.cpp); the notes are shown by ProjectFileNotes.cpp.
+// objects, two modules or two views, the one the rest of the file agrees with stays where it
+// stands, the other is freed and told as a note; where nothing tells them apart the note says so.
+// The notes are shown by ProjectFileNotes.cpp.
+#include <QList>
 #include <QSet>
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -18,9 +20,18 @@ constexpr char kRivalKept[] =
     "Zwei Geräte heißen %1: das zweite, das wie sein Objekt heißt, bleibt; das erste nennt das "
     "Objekt %2 und wurde übersprungen.";
 
+constexpr char kRivalDescribed[] =
+    "Zwei Geräte heißen %1: das zweite passt zum Rest der Datei und bleibt; das erste, "
+    "beschrieben als „%2“, wurde übersprungen.";
+
 constexpr char kObjectRivalKept[] =
     "Zwei Objekte heißen %1: das aus Zeile %2 (Nr. %3, „%4“) passt zum Rest der Datei und "
     "bleibt; das aus Zeile %5 (Nr. %6, „%7“) wurde übersprungen.";
+// Where the file says no more for one than for the other, the first stays, and the note says
+// that this is all the choice there was.
+constexpr char kObjectRivalTie[] =
+    "Zwei Objekte heißen %1, und nichts in der Datei unterscheidet sie: das erste aus Zeile %2 "
+    "(Nr. %3, „%4“) bleibt; das aus Zeile %5 (Nr. %6, „%7“) wurde übersprungen.";
 
 // Whether `line` names `name` as a word of its own, in any case.
 bool mentions(const QString& line, const QString& name) {
@@ -38,7 +49,9 @@ bool mentions(const QString& line, const QString& name) {
 // object ("DONam=") and carries its order number: such a device agrees; a device with its number
 // that names an object the file does not hold says that `o` had that name before its name line
 // was damaged. Creation gives the display name from the name, and an object's macro mostly
-// names the object itself: each agrees a little.
+// names the object itself: each agrees a little. A macro that names the object by its display
+// name, where no object of the file has that name, says the same as such a device: the name
+// line was damaged, and display name and macro still carry the name it had.
 // An object without a single key line is a name line doubled or a stray one: nothing agrees.
 int agreement(const TPSObj& o, const QHash<const TDevice*, QString>& named,
               const QSet<TListKey>& objects, const QSet<const TPSObj*>& bare) {
@@ -53,23 +66,34 @@ int agreement(const TPSObj& o, const QHash<const TDevice*, QString>& named,
         else if (!objects.contains(names))
             score -= 2;
     }
+    const QString former = BlanksToUnderscores(o.OBez);
+    const bool formerName =
+        !o.OBez.isEmpty() && TListKey(former) != own && !objects.contains(TListKey(former));
     if (o.OBez == UnderscoresToBlanks(o.ObjName)) ++score;
+    bool mentionsOwn = false;
+    bool mentionsFormer = false;
     for (const QString& line : o.Pgm) {
-        if (mentions(line, o.ObjName)) {
-            ++score;
-            break;
-        }
+        mentionsOwn = mentionsOwn || mentions(line, o.ObjName);
+        mentionsFormer = mentionsFormer || (formerName && mentions(line, former));
     }
-    return score;
+    return score + (mentionsOwn ? 1 : 0) - (mentionsFormer ? 1 : 0);
 }
 
-// Of an item read aside as a rival and the one listed under its name, the one `rivalWins` prefers
-// stays where it stands in the file (on a tie the listed one); the result is {kept, lost}. When the
-// listed one is gone the rival takes its place after `before`, and nothing is decided.
-template <typename Handle, typename NameOf, typename RivalWins>
-std::optional<std::pair<Handle, Handle>> keepOneOfTwo(TStrList<Handle>& list, const Handle& rival,
-                                                      const Handle& before, const QString& key,
-                                                      NameOf nameOf, RivalWins rivalWins) {
+// Of an item read aside as a rival and the one listed under its name, the one `weight` gives more
+// stays where it stands in the file (on a tie the listed one). The result is {kept, lost, whether
+// the weights told them apart}. When the listed one is gone the rival takes its place after
+// `before`, and nothing is decided.
+template <typename Handle>
+struct Settled {
+    Handle kept;
+    Handle lost;
+    bool told;
+};
+
+template <typename Handle, typename NameOf, typename Weight>
+std::optional<Settled<Handle>> keepOneOfTwo(TStrList<Handle>& list, const Handle& rival,
+                                            const Handle& before, const QString& key,
+                                            NameOf nameOf, Weight weight) {
     const TListKey name(nameOf(*rival));
     int at = -1;
     for (int i = 0; i < list.Count() && at < 0; ++i)
@@ -81,23 +105,40 @@ std::optional<std::pair<Handle, Handle>> keepOneOfTwo(TStrList<Handle>& list, co
     }
     Handle kept = list.Objects(at);
     Handle lost = rival;
-    if (rivalWins(*rival, *kept)) {
+    const auto rivalWeight = weight(*rival);
+    const auto keptWeight = weight(*kept);
+    if (rivalWeight > keptWeight) {
         std::swap(kept, lost);
         list.Delete(at);
         const int place = list.IndexOfObject(before);
         list.Insert(before.Alive() && place >= 0 ? place + 1 : at, key, kept);
     }
-    return std::pair{kept, lost};
+    return Settled<Handle>{kept, lost, rivalWeight != keptWeight};
 }
 
 constexpr char kModuleRivalKept[] =
     "Zwei Module heißen %1: das aus Zeile %2 (Typ %3, Geräte: %4) passt zum Rest der Datei und "
     "bleibt; das aus Zeile %5 (Typ %6, Geräte: %7) wurde mit seinen Geräten übersprungen.";
+constexpr char kModuleRivalTie[] =
+    "Zwei Module heißen %1, und nichts in der Datei unterscheidet sie: das erste aus Zeile %2 "
+    "(Typ %3, Geräte: %4) bleibt; das aus Zeile %5 (Typ %6, Geräte: %7) wurde mit seinen "
+    "Geräten übersprungen.";
+
+// Whether `name` is named after `stem` as the program names a module's channels: the stem itself,
+// or the stem with a channel number or a suffix after it ("Bad", "Bad2", "Wetter_Temp"), in any
+// case; never a longer word ("Lichterkette" is not named after "Licht").
+bool namedAfterStem(const QString& name, const QString& stem) {
+    const QString n = BlanksToUnderscores(name);
+    const QString s = BlanksToUnderscores(stem);
+    if (s.isEmpty() || !n.startsWith(s, Qt::CaseInsensitive)) return false;
+    return n.size() == s.size() || !n.at(s.size()).isLetter();
+}
 
 // How far the file agrees that `m` is the module of its name: its model fits its type code, its
-// count of devices fits the devices read, each device carries the module's type code, and a
-// device that names its object carries that object's order number. A damaged name line leaves
-// all of these to the module it belonged to.
+// count of devices fits the devices read, each device carries the module's type code, a device
+// that names its object carries that object's order number, and the program names a module's
+// devices and their objects after the module (a one-channel module, its device and its object
+// carry one name). A damaged name line leaves all of these to the module it belonged to.
 int moduleAgreement(const TPSModul& m, const QHash<const TDevice*, QString>& named) {
     int score = 0;
     if (const QString model = ModuleModelName(m.MID); !model.isEmpty())
@@ -108,8 +149,10 @@ int moduleAgreement(const TPSModul& m, const QHash<const TDevice*, QString>& nam
         const TDevice* d = dh.Get();
         if (!d) continue;
         if (m.MID != 0) score += d->DID == m.MID ? 1 : -1;
+        if (namedAfterStem(d->DNam, m.MName)) score += 2;
         const auto it = named.constFind(d);
         if (it == named.cend()) continue;
+        if (namedAfterStem(*it, m.MName)) ++score;
         const int at = ObjectList.IndexOf(BlanksToUnderscores(*it));
         if (const TPSObj* o = at < 0 ? nullptr : ObjectList.Objects(at).Get();
             o && o->OrdNo == static_cast<uint16_t>(d->DOrdNo))
@@ -141,8 +184,10 @@ QString rivalNote(const char* text, const QString& name, const QHash<const Item*
 
 }  // namespace
 
-// Of two devices of one name, the one named as the object it names stays: a device is named
-// after its object, and a damaged name line gives a device the name of another.
+// Of two devices of one name, the one the rest of the file agrees with stays: a device is named
+// after its object, and its description is made from the same name; a damaged name line gives a
+// device the name of another and leaves both of these with the name it had. On a tie the first
+// stays, and the lines of the second are told as skipped.
 void ProjectReader::settleRival() {
     TDevice* rival = rival_.Get();
     if (!rival) return;
@@ -151,9 +196,21 @@ void ProjectReader::settleRival() {
         return named_.contains(d) && ListKey(BlanksToUnderscores(named_.value(d))) ==
                                          ListKey(BlanksToUnderscores(d->DNam));
     };
+    // A description that names no device the file holds is the name the device had.
+    const auto weight = [&](const TDevice* d) {
+        int score = agrees(d) ? 2 : 0;
+        const TListKey described(BlanksToUnderscores(d->DBez));
+        if (described == TListKey(BlanksToUnderscores(d->DNam)))
+            ++score;
+        else if (!d->DBez.isEmpty() && !devices_.contains(described))
+            --score;
+        return score;
+    };
     PDevice loser = rival_;
-    if (first && agrees(rival) && !agrees(first)) {
-        notes_ << QString::fromUtf8(kRivalKept).arg(rival->DNam, named_.value(first));
+    if (first && weight(rival) > weight(first)) {
+        notes_ << (agrees(rival) && !agrees(first)
+                       ? QString::fromUtf8(kRivalKept).arg(rival->DNam, named_.value(first))
+                       : QString::fromUtf8(kRivalDescribed).arg(rival->DNam, first->DBez));
         DeviceList.SetObject(DeviceList.IndexOfObject(rivalOf_), rival_);
         if (TPSModul* m = first->ModHandle.Get()) m->Devices.removeAll(rivalOf_);
         if (TPSModul* m = rival->ModHandle.Get()) m->Devices.append(rival_);
@@ -178,16 +235,14 @@ void ProjectReader::settleObjects() {
         const TPSObj& rival = *r.item;
         const auto settled = keepOneOfTwo(
             ObjectList, r.item, r.before, r.key, [](const TPSObj& o) { return o.ObjName; },
-            [&](const TPSObj& a, const TPSObj& b) {
-                return agreement(a, named_, objects, bare_) > agreement(b, named_, objects, bare_);
-            });
+            [&](const TPSObj& o) { return agreement(o, named_, objects, bare_); });
         if (!settled) continue;
-        auto [kept, loser] = *settled;
-        objectNotes_ << rivalNote(kObjectRivalKept, rival.ObjName, objectLines_, *kept, *loser,
+        objectNotes_ << rivalNote(settled->told ? kObjectRivalKept : kObjectRivalTie,
+                                  rival.ObjName, objectLines_, *settled->kept, *settled->lost,
                                   [](const TPSObj& o) {
                                       return std::pair{o.ObjNr, o.OBez};
                                   });
-        FreePSObj(loser);
+        FreePSObj(settled->lost);
     }
     rivalObjects_.clear();
 }
@@ -199,12 +254,11 @@ void ProjectReader::settleModules() {
         const TPSModul& rival = *r.item;
         const auto settled = keepOneOfTwo(
             ModuleList, r.item, r.before, r.key, [](const TPSModul& m) { return m.MName; },
-            [&](const TPSModul& a, const TPSModul& b) {
-                return moduleAgreement(a, named_) > moduleAgreement(b, named_);
-            });
+            [&](const TPSModul& m) { return moduleAgreement(m, named_); });
         if (!settled) continue;
-        auto [kept, loser] = *settled;
-        moduleNotes_ << rivalNote(kModuleRivalKept, rival.MName, moduleLines_, *kept, *loser,
+        const PPSModul loser = settled->lost;
+        moduleNotes_ << rivalNote(settled->told ? kModuleRivalKept : kModuleRivalTie,
+                                  rival.MName, moduleLines_, *settled->kept, *loser,
                                   [](const TPSModul& m) {
                                       return std::pair{m.MID, m.Devices.size()};
                                   });
@@ -217,6 +271,99 @@ void ProjectReader::settleModules() {
         loser.Free();
     }
     rivalModules_.clear();
+}
+
+namespace {
+
+constexpr char kViewRivalKept[] =
+    "Zwei Ansichten heißen %1: die mit dem Bild „%2“ bleibt; die mit dem Bild „%3“ aus Zeile %4 "
+    "wurde übersprungen.";
+constexpr char kViewRivalReplaced[] =
+    "Zwei Ansichten heißen %1: die mit dem Bild „%2“ aus Zeile %3 bleibt; die mit dem Bild „%4“ "
+    "davor wurde übersprungen.";
+constexpr char kViewRivalTie[] =
+    "Zwei Ansichten heißen %1, und nichts in der Datei unterscheidet sie: die erste aus Zeile %2 "
+    "(Bild „%3“) bleibt; die aus Zeile %4 (Bild „%5“) wurde übersprungen.";
+
+// Whether a view's picture is named as the view, without folder and extension, in any case.
+bool pictureNamedAfter(const QString& picture, const QString& view) {
+    const QString file =
+        picture.mid(std::max(picture.lastIndexOf(u'/'), picture.lastIndexOf(u'\\')) + 1);
+    const qsizetype dot = file.lastIndexOf(u'.');
+    return TListKey(BlanksToUnderscores(dot < 0 ? file : file.left(dot))) ==
+           TListKey(BlanksToUnderscores(view));
+}
+
+// The view names the placements give, in the order the file first names each.
+QList<TListKey> placedViews() {
+    QList<TListKey> order;
+    QSet<TListKey> seen;
+    for (const auto& row : std::as_const(ObjectList)) {
+        const TPSObj* o = row.item.Get();
+        if (!o) continue;
+        for (const TPlan& p : o->Plan) {
+            if (p.View.isEmpty()) continue;
+            const TListKey view(p.View);
+            if (!seen.contains(view)) {
+                seen.insert(view);
+                order.append(view);
+            }
+        }
+    }
+    return order;
+}
+
+}  // namespace
+
+// Of two views of one name, the one the rest of the file agrees with stays, where the first
+// stood; on a tie the first, and the note says so. A view is mostly named as its picture. And a
+// damaged name line leaves the placements on the view it was naming a view the file no longer
+// holds: when exactly one such name is left, one of the two was that view. Views are made before
+// objects are placed on them, room after room, so the placements name the views first in the
+// order the views stand: of the missing name and the shared one, the one the placements name
+// first was the first of the two views.
+void ProjectReader::settleViews() {
+    if (rivalViews_.isEmpty()) return;
+    const QList<TListKey> placed = placedViews();
+    QList<TListKey> missing;
+    for (const TListKey& view : placed)
+        if (!views_.contains(view)) missing.append(view);
+    for (std::shared_ptr<TViewInfo>& second : rivalViews_) {
+        const QString name = second->Name;
+        const int at = ViewList.IndexOf(name);
+        if (at < 0) {
+            ViewList.AddObject(name, std::move(second));
+            continue;
+        }
+        const std::shared_ptr<TViewInfo> first = ViewList.Objects(at);
+        const auto weight = [&](const TViewInfo& v) {
+            int score = pictureNamedAfter(v.Picture, name) ? 2 : 0;
+            for (const TListKey& gone : missing)
+                if (pictureNamedAfter(v.Picture, gone.Text())) score -= 2;
+            return score;
+        };
+        int firstWeight = weight(*first);
+        int secondWeight = weight(*second);
+        if (firstWeight == secondWeight && missing.size() == 1) {
+            const qsizetype shared = placed.indexOf(TListKey(name));
+            const qsizetype gone = placed.indexOf(missing.front());
+            if (shared >= 0) (gone < shared ? firstWeight : secondWeight) -= 1;
+        }
+        const QString firstLine = QString::number(viewLines_.value(first.get()));
+        const QString secondLine = QString::number(viewLines_.value(second.get()));
+        if (secondWeight > firstWeight) {
+            viewNotes_ << QString::fromUtf8(kViewRivalReplaced)
+                              .arg(name, second->Picture, secondLine, first->Picture);
+            ViewList.SetObject(at, std::move(second));
+        } else if (firstWeight > secondWeight) {
+            viewNotes_ << QString::fromUtf8(kViewRivalKept)
+                              .arg(name, first->Picture, second->Picture, secondLine);
+        } else {
+            viewNotes_ << QString::fromUtf8(kViewRivalTie)
+                              .arg(name, firstLine, first->Picture, secondLine, second->Picture);
+        }
+    }
+    rivalViews_.clear();
 }
 
 }  // namespace ProjectFileDetail

@@ -31,6 +31,12 @@ void writeViews(ProjectWriter& w) {
 }
 
 void writePasswords(ProjectWriter& w) {
+    // Lines a load could not read whole go back byte for byte while nobody changed a password:
+    // the next load then locks what this one did.
+    if (const QList<QByteArray>* kept = KeptPasswordLines()) {
+        for (const QByteArray& line : *kept) w.line(QLatin1String(line));
+        return;
+    }
     const QStringList values = SavedPasswordValues();
     for (int i = 0; i < values.size(); ++i) w.line(QString::fromLatin1(passwordKey(i)) + values[i]);
 }

@@ -14,6 +14,7 @@
 #include "model/ListHelpers.h"
 #include "model/NameKey.h"
 #include "model/ObjTypes.h"
+#include "model/Password.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectMarks.h"
@@ -151,7 +152,7 @@ bool NewProject(const QString& reason) {
     ProjectName = name.isEmpty() ? QStringLiteral("NEU") : name;
     ProjectFile = ProjectName + ".SPG";
     if (ObjectList.IsEmpty()) CreateDefaultObjects();
-    EinstData.UserPassword[0].clear();
+    ClearPasswordSlots();
     UserRights = 0;
     ProjectMadeNew();
     return true;
@@ -515,7 +516,9 @@ int CreateModuleFromRequest(const QString& request) {
         m.Devices.append(device);
     }
     m.MAnzDev = static_cast<int16_t>(m.Devices.size());
-    ModuleList.AddObject(moduleName, module);
+    // Through the model's edit, which marks the project: a module without channels makes no
+    // object that would.
+    AddModule(moduleName, module);
     return 1;
 }
 
@@ -546,9 +549,8 @@ int RemoveObjectEntry(const QString& request) {
     name = name.trimmed();
     const int at = ObjectList.IndexOf(name);
     if (at < 0) return 0;
-    // Out of the list, the object is no longer written with the project: no saved row may name it.
-    if (const TPSObj* o = ObjectList.Objects(at).Get()) DropRowsNaming(o->ObjName);
-    ObjectList.Delete(at);
+    const PPSObj object = ObjectList.Objects(at);  // a copy: the row goes
+    TakeObjectOffList(object);
     return 1;
 }
 
@@ -580,7 +582,5 @@ std::optional<int> HandleAutomationRequest(const QString& objectName, const QStr
     const RequestRow* row = FindRequest(objectName);
     if (!row) return std::nullopt;
     if (ExecRunning) return -1;
-    const int result = row->handler(request);
-    if (result > 0) TellClientEdit();
-    return result;
+    return ApplyClientRequest([row, &request] { return row->handler(request); });
 }

@@ -2,7 +2,10 @@
 // effect, and their loading from the store or the first-run seed file and saving at exit.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 #include "model/DateTime.h"
@@ -63,6 +66,11 @@ struct TEinstData {
     // stores them, never the settings.
     QString UserPassword[4];
     int32_t UserMask[4] = {0, 0, 0, 0};
+    // The password lines as a load read them when some could not be read whole, and the slots'
+    // values they gave (SavedPasswordValues): a save writes the lines back as they were while the
+    // slots still hold those values, so that the next load locks the same.
+    QList<QByteArray> UserPasswordLines;
+    QStringList UserPasswordLinesGave;
 };
 
 // The mail settings (section "EMAIL"); the passwords are held plain in memory.

@@ -373,7 +373,7 @@ void TAnalogSensorF::DelRangeBtnClick() {
 
 void TAnalogSensorF::MakroBtnClick() {
     if (!StoreChannel()) return;
-    if (TPSObj* o = Obj.Get()) openObjectEditor(*o, {.Page = 1, .ErrCode = 1});
+    if (TPSObj* o = Obj.Get()) openMacroPage(*o);
     LoadRanges();
 }
 

@@ -749,7 +749,7 @@ void TBinAktorF::MakroBtnClick() {
     TPSObj* o = Obj.Get();
     if (!o || !CheckObjectName() || !CheckAddress() || !timeTableComplete()) return;
     StoreChannel();
-    openObjectEditor(*o, {.Page = 0, .ErrCode = 1, .ErrPos = 1});
+    openMacroPage(*o);
     LoadData();
 }
 

@@ -486,7 +486,7 @@ bool TIRModulF::CheckData() {
 }
 
 void TIRModulF::MakroBtnClick() {
-    if (TPSObj* o = Obj.Get()) openObjectEditor(*o, {.Page = 1, .ErrCode = 1});
+    if (TPSObj* o = Obj.Get()) openMacroPage(*o);
 }
 
 void TIRModulF::done(int result) {

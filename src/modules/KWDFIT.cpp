@@ -115,7 +115,7 @@ void TKWDFITF::RcvAdrBtnClick() {
 }
 
 void TKWDFITF::MakroBtnClick() {
-    if (TPSObj* o = Obj.Get()) openObjectEditor(*o, {.Page = 1, .ErrCode = 1});
+    if (TPSObj* o = Obj.Get()) openMacroPage(*o);
 }
 
 bool TKWDFITF::eventFilter(QObject* watched, QEvent* event) {

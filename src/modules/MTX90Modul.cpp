@@ -370,7 +370,7 @@ void TMTX90ModulF::EditSensorMacro(int channel) {
     TPSObj* o = p.Obj.Get();
     if (!o) return;
     const TEditorFields before(*o);
-    openObjectEditor(*o, {.Page = 1, .ErrCode = 1});
+    openMacroPage(*o);
     // Only what the editor changed is shown anew; the entries not yet stored stay.
     const TEditorFields after(*o);
     if (after.OBez != before.OBez) p.ObjBezEdt->setText(o->OBez);

@@ -158,9 +158,15 @@ TObjectEditorResult TModuleDialog::openObjectEditor(TPSObj& copy, const TObjectE
     return OpenObjectEditor(this, copy, onCopy);
 }
 
+TObjectEditorResult TModuleDialog::openMacroPage(TPSObj& copy) {
+    // The error code with no error text shows the macro page with its first line; the user who
+    // pressed "Makro" types into the macro, never into the general page's type list.
+    return openObjectEditor(copy, {.Page = kObjectEditorMacroPage, .ErrCode = 1});
+}
+
 void TModuleDialog::editObjectKeepingEntries(TPSObj& obj, TRadioGroup* frameChoice) {
     const TEditorFields before(obj);
-    openObjectEditor(obj, {.Page = 1, .ErrCode = 1});
+    openMacroPage(obj);
     const TEditorFields after(obj);
     if (after.OBez != before.OBez) ObjBezEdt->setText(obj.OBez);
     if (frameChoice && after.PnlViewIdx != before.PnlViewIdx)

@@ -153,6 +153,9 @@ protected:
     // The object editor on `copy`, an object of this dialog's edit: its OK stores into the copy,
     // which reaches the project with the dialog's OK and is dropped with its Cancel.
     TObjectEditorResult openObjectEditor(TPSObj& copy, const TObjectEditorStart& start);
+    // What every macro button of a module dialog opens: the object editor on `copy`'s "Makro"
+    // page, its macro text taking the keys, whatever page the editor was last closed on.
+    TObjectEditorResult openMacroPage(TPSObj& copy);
 
     // "StatusBar" without a size grip; the texts given tell there when they refuse a character.
     QStatusBar* makeStatusBar(std::initializer_list<QLineEdit*> storableTexts);

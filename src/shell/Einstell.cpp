@@ -58,13 +58,7 @@ TEinstellF::TEinstellF(QWidget* parent) : QDialog(parent) {
     setWindowTitle(kSettingsCaption);
     setModal(false);
 
-    // The buttons are made before the pages' controls: the focus goes from the tabs to the
-    // buttons, then into the page shown.
     PageControl1 = named(new QTabWidget(this), "PageControl1");
-    auto* buttons = new TButtonRow(
-        this, {{QDialogButtonBox::RejectRole, QStringLiteral("&Schliessen"), "CloseBtn", &CloseBtn},
-               {QDialogButtonBox::HelpRole, QStringLiteral("&Hilfe"), "HelpBtn1", &HelpBtn1}});
-    buttons->KeepCreationOrder();
     const auto addPage = [this](auto* page, const QString& caption) {
         PageControl1->addTab(page, caption);
         pages_.push_back(page);
@@ -79,6 +73,15 @@ TEinstellF::TEinstellF(QWidget* parent) : QDialog(parent) {
     Verzeichnisse =
         addPage(new TEinstellFolderPage(PageControl1), QStringLiteral("&Verzeichnisse"));
     currentPage_ = ViewPage;
+    // The buttons are made after the pages' controls: the focus goes from the tabs into the page
+    // shown, then to the buttons.
+    auto* buttons = new TButtonRow(
+        this, {{QDialogButtonBox::RejectRole, QStringLiteral("&Schliessen"), "CloseBtn", &CloseBtn},
+               {QDialogButtonBox::HelpRole, QStringLiteral("&Hilfe"), "HelpBtn1", &HelpBtn1}});
+    buttons->KeepCreationOrder();
+    // Return closes the window wherever the focus is that no button has, as it did when the
+    // button row came first in the focus chain; never a button of a page.
+    CloseBtn->setDefault(true);
 
     Stack(new QVBoxLayout(this), {PageControl1, buttons});
     resize(701, 444);
@@ -159,6 +162,8 @@ void TEinstellF::FormShow() {
     currentPage_ = Objects;
     ShowSettings();
     forEachPage([](TEinstellPage* page) { page->ShowPage(); });
+    // The window opens on its objects: the keys move through them at once.
+    Objects->ObjLB->setFocus(Qt::OtherFocusReason);
 }
 
 void TEinstellF::FormActivate() {

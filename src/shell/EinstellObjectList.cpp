@@ -3,6 +3,7 @@
 #include "shell/EinstellObjectList.h"
 
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <algorithm>
 #include <ranges>
 #include <utility>
@@ -114,4 +115,42 @@ std::optional<qreal> TObjectListBox::widestText(TNameWidths& widths) {
         widest = std::max(widest, *width);
     }
     return widest;
+}
+
+void PaintListFocus(QAbstractItemView* list) {
+    if (!list->hasFocus()) return;
+    QPainter painter(list->viewport());
+    painter.setPen(QPen(list->palette().color(QPalette::Active, QPalette::Highlight), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(list->viewport()->rect().adjusted(1, 1, -1, -1));
+}
+
+void TObjectListBox::paintEvent(QPaintEvent* event) {
+    TSureSizeList::paintEvent(event);
+    PaintListFocus(this);
+}
+
+void TObjectListBox::focusInEvent(QFocusEvent* event) {
+    TSureSizeList::focusInEvent(event);
+    viewport()->update();
+}
+
+void TObjectListBox::focusOutEvent(QFocusEvent* event) {
+    TSureSizeList::focusOutEvent(event);
+    viewport()->update();
+}
+
+void TTraceListBox::paintEvent(QPaintEvent* event) {
+    QListWidget::paintEvent(event);
+    PaintListFocus(this);
+}
+
+void TTraceListBox::focusInEvent(QFocusEvent* event) {
+    QListWidget::focusInEvent(event);
+    viewport()->update();
+}
+
+void TTraceListBox::focusOutEvent(QFocusEvent* event) {
+    QListWidget::focusOutEvent(event);
+    viewport()->update();
 }

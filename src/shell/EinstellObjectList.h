@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <QListWidget>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -65,6 +66,9 @@ public:
 
 protected:
     std::optional<qreal> widestText(TNameWidths& widths) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     // The names are measured again only when they changed; a list laid out anew for its size
     // alone keeps the measure.
     bool namesChanged() override;
@@ -72,4 +76,21 @@ protected:
 private:
     TListedNames* names_;
     std::optional<uint64_t> measuredVersion_;
+};
+
+// The frame a list of the settings pages draws around its entries while it has the keyboard
+// focus. The style marks only the focused entry, in the colour of a chosen entry on which that
+// mark does not show, and an empty list not at all: a user who tabbed into the list saw the
+// focus nowhere and went past it.
+void PaintListFocus(QAbstractItemView* list);
+
+// The list of the objects the run traces, showing its focus as the object list does.
+class TTraceListBox : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 };

@@ -43,10 +43,11 @@ void selectRow(TObjectListBox* list, int row) {
 
 TEinstellObjectPage::TEinstellObjectPage(QWidget* parent) : TEinstellPage(parent) {
     setObjectName(QStringLiteral("Objects"));
-    ModulSelBtn = button(this, "ModulSelBtn", QStringLiteral("Modulaus&wahl"),
-                         QStringLiteral("Auswahl der Hardware-Module"));
+    // The list is made first: it is the page's first stop of Tab, where a user looks for it.
     ObjLB = named(new TObjectListBox(this), "ObjLB");
     ObjLB->setToolTip(QStringLiteral("Alle Objekte des Projekts"));
+    ModulSelBtn = button(this, "ModulSelBtn", QStringLiteral("Modulaus&wahl"),
+                         QStringLiteral("Auswahl der Hardware-Module"));
     RelObjBtn =
         button(this, "RelObjBtn", QStringLiteral("Be&züge anzeigen"),
                QStringLiteral("Zeigt an in welchen Makros das ausgewählte Objekt verwendet wird"));
@@ -60,7 +61,7 @@ TEinstellObjectPage::TEinstellObjectPage(QWidget* parent) : TEinstellPage(parent
     HideUnusedObjCB = checkBox(ObjProfPnl, "HideUnusedObjCB",
                                QStringLiteral("unbenutzte Objekte nicht anzeigen"));
     DebugCB = checkBox(ObjProfPnl, "DebugCB", QStringLiteral("Ablaufverfolgung"));
-    DebugLBox = named(new QListWidget(ObjProfPnl), "DebugLBox");
+    DebugLBox = named(new TTraceListBox(ObjProfPnl), "DebugLBox");
     ToDebugBoxBtn = named(new QToolButton(ObjProfPnl), "ToDebugBoxBtn");
     ToDebugBoxBtn->setText(QStringLiteral(">"));
     ToDebugBoxBtn->setToolTip(QStringLiteral("Objekt zur Ablaufverfolgung hinzufügen"));

@@ -22,7 +22,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "editing/MacroText.h"
 #include "editing/ObjectEditorDoor.h"
@@ -167,11 +169,30 @@ int WholeHoursBetween(double from, double to) {
     return static_cast<int>(ms / (3600LL * 1000));
 }
 
-bool OverlapsAlong(int mStart, int mSize, int wStart, int wSize) {
-    const int mEnd = mStart + mSize;
-    const int wEnd = wStart + wSize;
-    if (mStart > wStart && mStart < wEnd) return true;
-    return wStart >= mStart && wStart < mEnd && wEnd > mEnd;
+QRect PlaceClearOf(const QRect& window, const QRect& keepClear, const QRect& screen) {
+    if (!window.intersects(keepClear)) return window;
+    // Along the side it goes to, the window keeps as much of its place as the screen lets it.
+    const auto within = [](int at, int first, int last) {
+        return std::max(first, std::min(at, last));
+    };
+    const int x = within(window.left(), screen.left(), screen.right() + 1 - window.width());
+    const int y = within(window.top(), screen.top(), screen.bottom() + 1 - window.height());
+    const QPoint beside[] = {
+        {keepClear.right() + 1, y},
+        {keepClear.left() - window.width(), y},
+        {x, keepClear.bottom() + 1},
+        {x, keepClear.top() - window.height()},
+    };
+    std::optional<QRect> nearest;
+    const auto moved = [&window](const QRect& r) {
+        return (r.topLeft() - window.topLeft()).manhattanLength();
+    };
+    for (const QPoint& at : beside) {
+        const QRect r(at, window.size());
+        if (!screen.contains(r) || r.intersects(keepClear)) continue;
+        if (!nearest || moved(r) < moved(*nearest)) nearest = r;
+    }
+    return nearest.value_or(window);
 }
 
 // Creation ------------------------------------------------------------------------------------
@@ -829,31 +850,20 @@ QRect TMainF::frameOf(const QWidget* w) const {
                  m.right() - geometry().right(), m.bottom() - geometry().bottom()));
 }
 
-void TMainF::placeBeside(QWidget* w, bool moveLeftToo) {
-    const QRect m = frameGeometry();
-    QRect o = frameOf(w);
-    // The settings window and the module selection opened from it stand together: the place
-    // found must be clear of both, or the one not looked at covers this window.
-    for (QWidget* other : {MainWindows().SettingsWindow(), static_cast<QWidget*>(ModulAuswF)})
-        if (other && other != w && other->isVisible()) o |= frameOf(other);
-    // A window lying within this one's width or height covers it as well as one reaching
-    // beyond it.
-    const bool overlaps = (OverlapsAlong(m.top(), m.height(), o.top(), o.height()) ||
-                           (o.top() >= m.top() && o.top() < m.bottom())) &&
-                          (OverlapsAlong(m.left(), m.width(), o.left(), o.width()) ||
-                           (o.left() >= m.left() && o.left() < m.right()));
-    if (!overlaps) return;
-    const int desktopHeight = screen() ? screen()->availableGeometry().height() : 768;
-    int top = 0;
-    int left = moveLeftToo ? o.left() : m.left();
-    if (o.top() - m.height() > 0) {
-        top = o.top() - m.height();
-    } else if (o.top() + o.height() + m.height() < desktopHeight) {
-        top = o.top() + o.height();
-    } else if (moveLeftToo) {
-        left = 0;
-    }
-    move(left, top);
+QRect TMainF::ownFrame() const {
+    // Shown again after a change of its flags, the window has its frame back only a moment later,
+    // in the place it had.
+    if (frameGeometry() == geometry() && framedBefore_.isValid())
+        return QRect(framedBefore_.topLeft(), framedBefore_.size());
+    return frameGeometry();
+}
+
+void TMainF::placeClear(QWidget* w) const {
+    if (!screen()) return;
+    const QRect f = frameOf(w);
+    const QRect to = PlaceClearOf(f, ownFrame(), screen()->availableGeometry());
+    // A window not yet framed moves by its client area, which its frame will surround.
+    if (to != f) w->move(w->pos() + (to.topLeft() - f.topLeft()));
 }
 
 void TMainF::keepOnScreen(QWidget* w) const {
@@ -868,7 +878,7 @@ void TMainF::keepOnScreen(QWidget* w) const {
 
 void TMainF::KeepClearOf(QWidget* w) {
     keepOnScreen(w);
-    placeBeside(w, false);
+    placeClear(w);
 }
 
 bool TMainF::openedFromOwnWindow(const QWidget* w) const {
@@ -891,9 +901,8 @@ void TMainF::Einstellungen1Click() {
     if (!w) return;
     w->show();
     // Pushed into the screen first, as the window manager would push it a moment later: the place
-    // beside it is found from where it will stay.
-    keepOnScreen(w);
-    placeBeside(w, true);
+    // beside this window is found from where it will stay.
+    KeepClearOf(w);
 }
 
 void TMainF::ModulAuswBtnClick() {
@@ -907,8 +916,7 @@ void TMainF::ModulAuswBtnClick() {
     // Where it was shown it stays, inside the screen: shown again, a dialog would be centred on
     // this window anew, and a window manager pushes one centred half off the screen back in later.
     if (!placed) keepOnScreen(w);
-    placeBeside(w, false);
-    move(w->frameGeometry().left(), frameGeometry().top());
+    placeClear(w);
 }
 
 void TMainF::showModuleSelectionBeside() {
@@ -917,10 +925,7 @@ void TMainF::showModuleSelectionBeside() {
     if (!isVisible()) return ShowModuleSelection();
     // Shown first: only then has it its size.
     ShowModuleSelection();
-    const bool framed = frameGeometry() != geometry();
-    const QRect m = framed || !framedBefore_.isValid()
-                        ? frameGeometry()
-                        : QRect(framedBefore_.topLeft(), framedBefore_.size());
+    const QRect m = ownFrame();
     const QRect f = frameOf(w);
     const QRect free = screen()->availableGeometry();
     int top = m.bottom() + 1;
@@ -1020,10 +1025,15 @@ bool TMainF::eventFilter(QObject* watched, QEvent* event) {
         TabKeyPressed = false;
     } else if (event->type() == QEvent::Show) {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w != this && w->isWindow()) {
-            if (w->isModal()) shareStayOnTop(*w);
-            if (!event->spontaneous() && isVisible() && openedFromOwnWindow(w)) KeepClearOf(w);
-        }
+        if (w && w != this && w->isWindow() && w->isModal()) shareStayOnTop(*w);
+        // A window takes its place in its own show event (the view editor its stored bounds, a
+        // dialog the centre of its owner); the show event of its window handle follows that and
+        // comes before the window is mapped, so the window is mapped in the place kept clear.
+        auto* handle = qobject_cast<QWindow*>(watched);
+        if (handle && !event->spontaneous() && isVisible())
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top != this && top->windowHandle() == handle && openedFromOwnWindow(top))
+                    KeepClearOf(top);
     } else if (event->type() == QEvent::ToolTip && !EinstData.SHOWHINT) {
         // Without "SHOWHINT" the main window shows no hints.
         auto* w = qobject_cast<QWidget*>(watched);

@@ -181,8 +181,9 @@ public:
     // "Hauptfenster immer im Vordergrund": this window, and the run window with it, above the
     // windows of other programs.
     void setStayOnTop(bool on);
-    // Moves this window out from under `w`, one of its own windows just shown (the message list,
-    // the interface windows, the module selection opened from the settings window).
+    // Places `w`, one of this window's own windows just shown (the message list, the interface
+    // windows, the module selection opened from the settings window), where it does not cover
+    // this window; this window itself never moves.
     void KeepClearOf(QWidget* w);
 
 protected:
@@ -193,7 +194,8 @@ private:
     QToolButton* addButton(const char* name, int image, const QString& hint,
                            void (TMainF::*handler)());
     void setRunButtons(bool running);
-    void placeBeside(QWidget* other, bool moveLeftToo);
+    // `w` moved beside this window where the screen has room for it there (PlaceClearOf).
+    void placeClear(QWidget* w) const;
     // Moves a window just shown into the free part of the screen, where a window manager would
     // push it a moment later: one centred on this window half off the screen.
     void keepOnScreen(QWidget* w) const;
@@ -202,6 +204,9 @@ private:
     // `w` was opened from one of this window's own windows (its owner is one of them, or a
     // window opened from one): it is kept clear of this window as the settings window is.
     bool openedFromOwnWindow(const QWidget* w) const;
+    // This window's frame as the window manager gives it, also in the moment after a change of
+    // its flags, when it has none yet.
+    QRect ownFrame() const;
     // The module selection of a first start, below this window or else above it, this one staying
     // where it was stored; where neither fits, placed as its menu entry places it.
     void showModuleSelectionBeside();
@@ -228,6 +233,8 @@ private:
 
 // The whole hours between two moments, fractions dropped (the operating-hours counter).
 int WholeHoursBetween(double from, double to);
-// Two windows overlap as the main window's placement rule sees it, along one axis: the start of
-// `m` lies strictly inside `w`, or `w` starts within `m` and ends beyond it.
-bool OverlapsAlong(int mStart, int mSize, int wStart, int wSize);
+// Where a window with the frame `window` goes so that it leaves `keepClear` (the main window's
+// frame) uncovered: where it stands when it covers none of it; otherwise the nearest place right
+// of, left of, below or above `keepClear` that lies wholly within `screen`; where the screen has
+// no such room, where it stands (the window then stands above the one it covers).
+QRect PlaceClearOf(const QRect& window, const QRect& keepClear, const QRect& screen);

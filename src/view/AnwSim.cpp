@@ -174,7 +174,7 @@ bool TAnwSimF::editorExit(QWidget* editor) {
             }
         }
     } else if (auto* box = qobject_cast<QComboBox*>(editor)) {
-        SetCellText(SteGrid, row, column, ListCellText(box));
+        SetCellText(SteGrid, row, column, ListCellText(box, CellText(SteGrid, row, column)));
     }
     editor->hide();
     if (!tabbed_) return true;

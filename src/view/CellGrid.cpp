@@ -141,6 +141,11 @@ QString ListCellText(const QComboBox* box) {
     return box->currentIndex() >= 0 ? box->currentText() : box->placeholderText();
 }
 
+QString ListCellText(const QComboBox* box, const QString& stored) {
+    const QString chosen = ListCellText(box);
+    return !stored.isEmpty() && SameName(chosen, stored) ? stored : chosen;
+}
+
 void FocusAfterGrid(QTableWidget* grid) {
     for (QWidget* next = grid->nextInFocusChain(); next && next != grid;
          next = next->nextInFocusChain()) {

@@ -40,6 +40,10 @@ void GrowGridBelow(QTableWidget* grid, int row, int fields);
 void SelectListText(QComboBox* box, const QString& text);
 // What a list cell takes when its control is left: the chosen entry, else the text it showed.
 QString ListCellText(const QComboBox* box);
+// The same for a cell that held `stored`: when the chosen entry is that name in its other form
+// (a code name "Licht_im_Flur" found as "Licht im Flur"), the cell keeps its text as it was, so
+// that a cell passed through without a choice changes nothing that is saved.
+QString ListCellText(const QComboBox* box, const QString& stored);
 // From now on the list dropped with no entry chosen starts at its first entry, shown as the
 // current one: the first Down goes to the second, Return takes the first, as the user sees. It is
 // chosen only when the user picks it. (Left alone, a list that never had a current entry makes

@@ -10,8 +10,21 @@ QString CutToFloat(const QString& text, const TFormatSettings& fs) {
     return t;
 }
 
+QString StoredNumberShown(const QString& stored, const TFormatSettings& fs) {
+    double v = 0;
+    if (!TryStrToFloatEitherSep(stored.trimmed(), v)) return stored;
+    QString shown = stored;
+    for (QChar& c : shown)
+        if (c == u'.' || c == u',') c = fs.DecimalSeparator;
+    return shown;
+}
+
 TFloatInp::TFloatInp(QWidget* parent) : QLineEdit(parent), FormatSettings(FmtSettings) {
     connect(this, &QLineEdit::textChanged, this, &TFloatInp::TextChanged);
+}
+
+void TFloatInp::ShowStored(const QString& stored) {
+    setText(StoredNumberShown(stored, FormatSettings));
 }
 
 void TFloatInp::TextChanged() {

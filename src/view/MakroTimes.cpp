@@ -129,13 +129,16 @@ void TMakroTimesF::moveOn(int column, int row) {
 }
 
 void TMakroTimesF::TagCBExit() {
-    SetCellText(SteGrid, EditRow, EditColumn, ListCellText(TagCB));
+    SetCellText(SteGrid, EditRow, EditColumn,
+                ListCellText(TagCB, CellText(SteGrid, EditRow, EditColumn)));
     TagCB->hide();
     moveOn(EditColumn + 1, EditRow);
 }
 
 void TMakroTimesF::MakroCBExit() {
-    SetCellText(SteGrid, EditRow, EditColumn, ListCellText(MakroCB));
+    // A row naming its macro by the code name keeps it: the two forms are one name.
+    SetCellText(SteGrid, EditRow, EditColumn,
+                ListCellText(MakroCB, CellText(SteGrid, EditRow, EditColumn)));
     MakroCB->hide();
     if (tabbed_ && CellText(SteGrid, EditRow, 1).isEmpty()) {
         tabbed_ = false;

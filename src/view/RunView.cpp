@@ -293,7 +293,9 @@ void TRunView::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal)
             g->MaxValue = static_cast<int>(f * obj.GgeTo);
             g->MinValue = static_cast<int>(f * obj.GgeFrom);
             double start = 0;
-            if (!TryStrToFloat(obj.StartVal.trimmed(), start)) start = 0;
+            // The start value as the compiler reads it: a file written under another number
+            // format holds the other decimal separator.
+            if (!TryStrToFloatEitherSep(obj.StartVal.trimmed(), start)) start = 0;
             g->SetValue(static_cast<int>(Round(static_cast<double>(f) * start)));
         }
         placeControl(obj, *view, g, g);

@@ -15,6 +15,8 @@
 
 #include "engine/Automation.h"
 #include "engine/RunFixture.h"
+#include "model/ProjectEdits.h"
+#include "model/ProjectStartUp.h"
 #include "model/StartupDefs.h"
 #include "shell/ObjDataCom.h"
 
@@ -235,6 +237,34 @@ TEST_F(AutomationBusTest, ProjectRequestsAndAModalWindow) {
     ASSERT_EQ(start(), kStartRunning);
     EXPECT_EQ(ok("SetObjValName", {"*CREATEOBJECT", "Heizstab;Desc=Stab"}).value(0).toInt(), -1);
     EXPECT_EQ(ObjectList.IndexOf("Heizstab"), -1);
+}
+
+// Every request a client's answer calls done leaves the project with something to save, as the
+// same edit in a window does: the close then offers to save it. A refused one leaves nothing.
+TEST_F(AutomationBusTest, ARequestDoneLeavesTheProjectToSave) {
+    MakroTimeList.Add(QString::fromUtf8("Täglich;08:00:00;Lampe"));
+    DebugEntries << "Lampe";
+    struct Case {
+        const char* name;
+        const char* request;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"*DELETEOBJECT", "'Lampe'", "(1,)"},
+        {"*DELETEOBJECT", "'Lampe'", "(0,)"},
+        {"*CREATEOBJECT", "'Heizstab;Desc=Stab'", "(1,)"},
+        {"*CREATEMODULE", "'Keller'", "(1,)"},
+        {"*CREATEMODULE", "'Keller'", "(0,)"},
+    };
+    for (const Case& c : cases) {
+        StartUpFinished();
+        ASSERT_FALSE(UnsavedUserEdits());
+        EXPECT_EQ(gdbus("SetObjValName", {QString("'%1'").arg(c.name), c.request}), c.answer)
+            << c.name << " " << c.request;
+        EXPECT_EQ(UnsavedUserEdits(), QString(c.answer) == "(1,)") << c.name << " " << c.request;
+    }
+    EXPECT_TRUE(MakroTimeList.IsEmpty());
+    EXPECT_TRUE(DebugEntries.isEmpty());
 }
 
 TEST_F(AutomationBusTest, BadInputGetsAClearReplyAndTheProgramKeepsServing) {

@@ -111,6 +111,38 @@ TEST_F(ObjActionTest, EveryKindBuildsACompilingStatementThatReopensUnchanged) {
     }
 }
 
+// A statement that a file written under the other number format holds, reopened and confirmed
+// untouched: the same value, taken as the compiler takes it, and no refusal.
+TEST_F(ObjActionTest, AValueWrittenWithTheOtherDecimalSeparatorReopensAsTheSameNumber) {
+    struct Case {
+        QChar separator;  // of the program's number format
+        const char* name;
+        const char* stored;
+        const char* shown;
+        const char* statement;
+    };
+    const Case cases[] = {
+        {u',', "Heizung", "Heizung setzen auf 21.5", "21,5", "Heizung setzen auf 21,5"},
+        {u',', "Aussen", "Aussen setzen auf 12.5", "12.5", "Aussen setzen auf 12.5"},
+        {u'.', "Heizung", "Heizung setzen auf 21,5", "21,5", "Heizung setzen auf 21,5"},
+        {u'.', "Aussen", "Aussen setzen auf -3,25", "-3,25", "Aussen setzen auf -3,25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TestPort().Reset();
+        FmtSettings.DecimalSeparator = c.separator;
+        TObjActionF d;
+        d.Setup(obj("Flur"), obj(c.name), QString::fromUtf8(c.stored), QString::fromUtf8(c.name));
+        EXPECT_EQ(d.NewZValCB->currentText(), QString::fromUtf8(c.shown));
+        d.OKBtn->click();
+        EXPECT_TRUE(TestPort().BoxTexts().isEmpty()) << TestPort().BoxTexts().join(u'/').toStdString();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(d.Statement, QString::fromUtf8(c.statement));
+        EXPECT_EQ(compileStatement(d.Statement), 0);
+    }
+    ResetFmtSettings();
+}
+
 TEST_F(ObjActionTest, MissingValuesAreRefusedAndNoStatementIsTaken) {
     // A dimmer, a sensor or an alarm dialer without a value: the error, and the dialog stays.
     for (const char* target : {"Dimmer", "Aussen", "Melder"}) {

@@ -133,6 +133,39 @@ TEST_F(WennBedTest, EveryKindBuildsACompilingConditionThatReopensUnchanged) {
     }
 }
 
+// A condition that a file written under the other number format holds, reopened and confirmed
+// untouched: the same value, taken as the compiler takes it, and no refusal.
+TEST_F(WennBedTest, AValueWrittenWithTheOtherDecimalSeparatorReopensAsTheSameNumber) {
+    struct Case {
+        QChar separator;  // of the program's number format
+        const char* stored;
+        const char* shown;
+        const char* condition;
+    };
+    const Case cases[] = {
+        {u',', "wenn Heizung >= 21.5 dann", "21,5", "wenn Heizung >= 21,5 dann"},
+        {u',', "wenn Aussen <= 3.5 dann", "3.5", "wenn Aussen <= 3.5 dann"},
+        {u',', "wenn Zahl1 ist nicht -2.25 dann", "-2.25", "wenn Zahl1 ist nicht -2.25 dann"},
+        {u'.', "wenn Heizung kleiner 6,5 dann", "6,5", "wenn Heizung kleiner 6,5 dann"},
+        {u'.', "wenn Zahl1 ist nicht 2,5 dann", "2,5", "wenn Zahl1 ist nicht 2,5 dann"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TestPort().Reset();
+        FmtSettings.DecimalSeparator = c.separator;
+        TWennBedF d;
+        d.Setup(QString::fromUtf8(c.stored));
+        EXPECT_EQ(d.WertCB->currentText(), QString::fromUtf8(c.shown));
+        d.OKBtn->click();
+        EXPECT_TRUE(TestPort().BoxTexts().isEmpty()) << TestPort().BoxTexts().join(u'/').toStdString();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(d.Condition, QString::fromUtf8(c.condition));
+        EXPECT_EQ(
+            compile({"-&" + d.Condition, "-&  Lampe einschalten", "-&wenn-Block-Ende"}), 0);
+    }
+    ResetFmtSettings();
+}
+
 TEST_F(WennBedTest, SwitchingTimeIsChosenInTheChoiceDialogAndReopens) {
     TWennBedF d;
     d.Setup(QString());

@@ -178,6 +178,11 @@ TEST_F(CompilerTest, TheGeneralErrorSaysWhatIsTooBig) {
             ObjectList.AddObject(h->ObjName, h);
         }
     };
+    // Few objects, and a macro of the fourth that names more numbers than the table holds.
+    const auto manyConstants = [] {
+        TPSObj* rollo = ObjectList.Objects(4).Get();
+        for (int i = 0; i < kMaxSymbols; ++i) rollo->Pgm << QString("-Zahl1:=%1").arg(100000 + i);
+    };
     const auto longMacro = [this] {
         for (int i = 0; i < 8000; ++i) flur->Pgm << "-Zahl1:=Zahl1+1";
     };
@@ -188,8 +193,14 @@ TEST_F(CompilerTest, TheGeneralErrorSaysWhatIsTooBig) {
         QString said;  // the line under "Allgemeiner Fehler - 911"
     } cases[] = {
         {"symbol table", switchingMacros,
-         "Die Symboltabelle ist voll: sie fasst höchstens 16385 Objekte, Variablen und Konstanten "
-         "(erreicht bei Objekt Obj5456)."},
+         "Die Symboltabelle ist voll: sie fasst höchstens 16385 Einträge, und jedes Objekt belegt "
+         "mehrere davon (seinen Wert, die Variablen und die Konstanten seines Makros). Voll bei "
+         "Objekt Obj5456, dem 5462. von 6005 Objekten (bisher 3,0 Einträge je Objekt)."},
+        {"constants of a macro", manyConstants,
+         "Die Symboltabelle ist voll: sie fasst höchstens 16385 Einträge, und jedes Objekt belegt "
+         "mehrere davon (seinen Wert, die Variablen und die Konstanten seines Makros). Voll bei "
+         "einer Konstanten im Makro von Objekt Rollo: die 5 Objekte belegen 17 Einträge, die "
+         "Konstanten ihrer Makros 16368."},
         {"code of a macro", longMacro,
          "Der Code von Makro Flur ist zu lang: ein Makro fasst höchstens 65535 Bytes Code."},
         {"change mode", badChangeMode,

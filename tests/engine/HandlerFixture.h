@@ -51,7 +51,7 @@ struct RecordingMacroServices : TMacroServices, TMailServices {
         calls << "wave " + QFileInfo(p).fileName();
         return succeed;
     }
-    TPhpOutcome RunPhp(const QString& source, const QStringList& shared) override {
+    TPhpOutcome RunPhp(const QString& source, const QStringList& shared, int) override {
         phpSource = source;
         phpShared = shared;
         calls << "php";

@@ -1,14 +1,24 @@
 // The statement handlers family by family: statement → the calls on the recorded services, the
 // fields and values of objects, and the run-time errors the box reports.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "HandlerFixture.h"
 #include "engine/Handlers.h"
+#include "model/ProjectEdits.h"
+#include "model/ProjectMarks.h"
 
 namespace {
 
@@ -128,14 +138,10 @@ TEST_F(HandlerTest, ObjectStatementsSetTheirFields) {
         uint8_t after;
     };
     const Case cases[] = {
-        {"SICHTBAR(Lampe)", runVisi, 0, 1},
-        {"UNSICHTBAR(Lampe)", runVisi, 1, 0},
-        {"AKTIVIEREN(Lampe)", runActiv, 0, 1},
-        {"DEAKTIVIEREN(Lampe)", runActiv, 1, 0},
-        {"NOSEND(Lampe)", sendReq, 1, 0},
-        {"NOSEND(Lampe)", changedNoSend, 0, 1},
-        {"ERLEDIGT(Lampe)", switched, 1, 0},
-        {"SENDEWERT(Lampe)", sendReq, 0, 1},
+        {"SICHTBAR(Lampe)", runVisi, 0, 1},    {"UNSICHTBAR(Lampe)", runVisi, 1, 0},
+        {"AKTIVIEREN(Lampe)", runActiv, 0, 1}, {"DEAKTIVIEREN(Lampe)", runActiv, 1, 0},
+        {"NOSEND(Lampe)", sendReq, 1, 0},      {"NOSEND(Lampe)", changedNoSend, 0, 1},
+        {"ERLEDIGT(Lampe)", switched, 1, 0},   {"SENDEWERT(Lampe)", sendReq, 0, 1},
         {"STEUERN(Lampe)", sendReq, 0, 0},
     };
     for (const Case& c : cases) {
@@ -242,6 +248,38 @@ TEST_F(HandlerTest, StartAndOldValue) {
     EXPECT_EQ(dimmer->Run.Switched, 1);
     EXPECT_EQ(dimmer->Run.Changed, 1);
     EXPECT_EQ(dimmer->Run.SendReq, 1);
+}
+
+// A macro that writes a field saved with the project (the input lock, a dimming speed) marks the
+// project as an edit in a window does, so that the close offers to save it; writing the value the
+// field already holds marks nothing.
+TEST_F(HandlerTest, SavedFieldsAMacroWritesMarkTheProject) {
+    struct Case {
+        const char* line;
+        TPSObj* obj;
+        int16_t TPSObj::*field;
+        int16_t before;
+        int16_t after;
+    };
+    const Case cases[] = {
+        {"EINGABESPERREN(Lampe)", lampe, &TPSObj::OBSInpRG, 0, 2},
+        {"EINGABEFREIGEBEN(Lampe)", lampe, &TPSObj::OBSInpRG, 2, 0},
+        {"RAUFDIMMEN(Dimmer1)", dimmer, &TPSObj::DimS, 7, -4},
+        {"Dimmer1:=9 Geschwindigkeit 5", dimmer, &TPSObj::DimS, 0, 0x1A},
+    };
+    for (const Case& c : cases) {
+        for (const int16_t before : {c.before, c.after}) {
+            build({c.line});
+            setNumber("DIMMER1.DIMMER1", 0);
+            setNumber("M.N", 0);
+            dimmer->Run.Dimming = 0;
+            c.obj->*c.field = before;
+            MarkProjectUnchanged();
+            runM();
+            EXPECT_EQ(c.obj->*c.field, c.after) << c.line;
+            EXPECT_EQ(ProjectIsChanged(), before != c.after) << c.line << " from " << before;
+        }
+    }
 }
 
 // Dimming --------------------------------------------------------------------------------------
@@ -441,7 +479,9 @@ TEST_F(HandlerTest, WriteFileTellsACharacterItCannotHoldOncePerFile) {
         QString line;
         QByteArray written;
     } lines[] = {
-        {"Grüße 20 €", "Gr\xFC\xDF" "e 20 \x80"},
+        {"Grüße 20 €",
+         "Gr\xFC\xDF"
+         "e 20 \x80"},
         {QString("Widerstand 5 ") + QChar(0x03A9), "Widerstand 5 ?"},
         {QChar(0xFEFF) + QString("Anfang"), "?Anfang"},
         {"Gesicht " + beyond, "Gesicht ?"},
@@ -488,6 +528,37 @@ TEST_F(HandlerTest, WriteFileNamesStayWhereTheyBelong) {
     runM();
     EXPECT_FALSE(QFile::exists(QDir(dir).absoluteFilePath("../entkommen.txt")));
     EXPECT_TRUE(MessageLines().join("\n").contains("entkommen.txt"));
+}
+
+// A pipe named as the file would hold the program until something reads it: it is refused with
+// a line, at once. Should the statement wait all the same, a reader frees it after 5 s.
+TEST_F(HandlerTest, WriteFileRefusesAPipe) {
+    const QByteArray pipe = QFile::encodeName(data.filePath("rohr"));
+    ASSERT_EQ(mkfifo(pipe.constData(), 0600), 0);
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        for (int i = 0; i < 50 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (done) return;
+        const int fd = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (fd >= 0) ::close(fd);
+    });
+    build({"SCHREIBEDATEI(t,u)"});
+    setText("t", "rohr");
+    setText("u", "x");
+    QElapsedTimer clock;
+    clock.start();
+    runM();
+    const qint64 ms = clock.elapsed();
+    done = true;
+    reader.join();
+    EXPECT_LT(ms, 2000);
+    EXPECT_EQ(MessageLines()
+                  .filter("SCHREIBEDATEI: " + data.filePath("rohr") + " ist keine Datei")
+                  .size(),
+              1)
+        << MessageLines().join("\n").toStdString();
 }
 
 // PHP

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTimer>
 #include <chrono>
 #include <condition_variable>
@@ -175,6 +176,48 @@ TEST_F(RealClockTimeOut, OneSlowStatementIsNotTimedOut) {
     }
 }
 
+// A script that sleeps is ended on the real clock as one that computes is on the CPU's: alone
+// after 2 s, the macro going on after it with the script's error told as a failed script's; in a
+// loop each pass gets no more than the time its macro has left, and the macro ends by the
+// time-out within the 4.6 s a macro may hold the program.
+TEST_F(RealClockTimeOut, ASleepingScriptIsEndedOnTheRealClock) {
+    const struct {
+        const char* name;
+        QStringList macro;
+        bool timesOut;
+    } cases[] = {
+        {"sleep(30) alone", {"<?PHP", "sleep(30);", "?>", "n:=1"}, false},
+        {"a loop over sleep(3)", {"Start:", "<?PHP", "sleep(3);", "?>", "GEHEZU Start"}, true},
+    };
+    static const QRegularExpression ended(
+        QStringLiteral("Maximum execution time of (\\d+) ms real time exceeded"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 ms = runOnTheRealClock(c.macro, {});
+        const QStringList failed = stamp.statusTexts.filter("Script-Error in Makro M: ");
+        ASSERT_FALSE(failed.isEmpty()) << stamp.statusTexts.join('|').toStdString();
+        int toldMs = 0;
+        for (const QString& text : failed) {
+            const QRegularExpressionMatch m = ended.match(text);
+            ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+            toldMs += m.captured(1).toInt();
+        }
+        if (c.timesOut) {
+            // The passes had 2000, 2000 and what was left of the macro's time.
+            EXPECT_EQ(timeOuts(), 1);
+            EXPECT_GE(stamp.timeOutAt, 0);
+            EXPECT_LT(stamp.timeOutAt, kLoopEndsWithinMs);
+            EXPECT_LE(toldMs, 2 * kMacroTimeoutMs);
+            EXPECT_LT(ended.match(failed.last()).captured(1).toInt(), 2000);
+        } else {
+            EXPECT_EQ(toldMs, 2000);
+            EXPECT_EQ(timeOuts(), 0);
+            EXPECT_EQ(intOf("M.N"), 1);
+            EXPECT_LT(ms, 3500);
+        }
+    }
+}
+
 // A run whose macro "Takt", started at every tick, loops over writing a file: "Anhalten" and
 // "Beenden" clicked while it loops are handled between its statements. After the pause the loop
 // ends by the time-out and is not started again; the end stops it at once.
@@ -250,6 +293,109 @@ TEST_F(RunLoopTest, AnhaltenAndBeendenReachALoopOverAWrite) {
         }
         EXPECT_FALSE(ExecRunning);
     }
+}
+
+// The run's tick around a macro whose script sleeps 30 s, started at every tick: "Puls", also
+// started at every tick, counts the ticks the run makes. The tick stands still only while the
+// macro runs, never longer than the 4.6 s a macro may take.
+TEST_F(RunLoopTest, TheTickComesBackAroundASleepingScript) {
+    SetProgramDir(QCoreApplication::applicationDirPath());
+    DataDir = data.path();  // the program folder's defaults replaced it
+    // "Puls" first: in every tick it counts before "Takt" holds the tick.
+    add("Puls", "Makro", ' ', {"n:=n+1"})->VarDef << Var("n", "Zahl", "0");
+    add("Takt", "Makro", ' ', {"Start:", "<?PHP", "sleep(30);", "?>", "GEHEZU Start"});
+    obj("Takt")->ACode = kACodeEveryTick;
+    obj("Puls")->ACode = kACodeEveryTick;
+    TCompileErrorRecord error;
+    ASSERT_EQ(engine->Control->StartExecution(error), kStartRunning);
+    ASSERT_TRUE(PhpLibraryLoaded());
+    const int puls = SymbolTable.IndexOf("PULS.N");
+    auto count = [&] {
+        double r = 0;
+        int32_t i = 0;
+        engine->Macros->GetVarValue(puls, r, i);
+        return i;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastChange = 0, longestStill = 0;
+    int last = count(), changes = 0;
+    {
+        Watchdog watchdog(kWatchdogMs * 2, [this] { engine->Macros->AbortMacro = true; });
+        // A timer of our own sees the count whenever the program handles its events.
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            const int now = count();
+            if (now == last) return;
+            longestStill = std::max(longestStill, clock.elapsed() - lastChange);
+            lastChange = clock.elapsed();
+            last = now;
+            ++changes;
+        });
+        look.start(10);
+        while (clock.elapsed() < 10000 && !watchdog.fired) QCoreApplication::processEvents();
+        EXPECT_FALSE(watchdog.fired);
+    }
+    longestStill = std::max(longestStill, clock.elapsed() - lastChange);
+    engine->Control->StopExecution();
+    EXPECT_GE(changes, 2);
+    EXPECT_LT(longestStill, kLoopEndsWithinMs);
+    std::printf("The tick stood still at most %lld ms, %d ticks counted in 10 s\n",
+                static_cast<long long>(longestStill), changes);
+    EXPECT_GE(stamp.statusTexts.filter("Zeitüberschreitung bei Makro Takt").size(), 1);
+}
+
+// A macro started at every tick whose statements fail in a loop (a script, a write of a
+// character the file's code page lacks, a program that is not there): each error is in the
+// message file once for the run, however often it came, and the run's end tells how often it
+// came again, once.
+TEST_F(RunLoopTest, AnErrorInALoopIsInTheMessageFileOncePerRun) {
+    SetProgramDir(QCoreApplication::applicationDirPath());
+    DataDir = data.path();  // the program folder's defaults replaced it
+    ResetMessageLog();
+    EinstData.WRITEMSGFILE = true;
+    add("Takt", "Makro", ' ',
+        {"t:=\"fehler.txt\"", "p:=\"/nirgends/programm\"", "Start:", "SCHREIBEDATEI(t,u)",
+         "STARTWIN(p)", "<?PHP", "$a = ;", "?>", "GEHEZU Start"})
+            ->VarDef
+        << Var("t", "Zeichen", "") << Var("u", "Zeichen", "") << Var("p", "Zeichen", "");
+    obj("Takt")->ACode = kACodeEveryTick;
+    TCompileErrorRecord error;
+    ASSERT_EQ(engine->Control->StartExecution(error), kStartRunning);
+    // A text the macro's own source could not hold: set before the first tick starts it.
+    engine->Macros->SetVarString(SymbolTable.IndexOf("TAKT.U"), QStringLiteral("Ω"));
+    stamp.start();
+    {
+        Watchdog watchdog(kWatchdogMs * 2, [this] { engine->Macros->AbortMacro = true; });
+        // Past the first time-out, so the macro is started again by a later tick.
+        while (stamp.clock.elapsed() < 6000) QCoreApplication::processEvents();
+        EXPECT_FALSE(watchdog.fired);
+    }
+    engine->Control->StopExecution();
+    EXPECT_GE(stamp.statusTexts.filter("Zeitüberschreitung bei Makro Takt").size(), 1);
+    EXPECT_GE(stamp.statusTexts.filter("Script-Error in Makro Takt").size(), 2);
+    CloseMsgFile();
+    EinstData.WRITEMSGFILE = false;
+    QFile file(data.filePath("Msgfile.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << DataDir.toStdString() << "\n"
+                                                << MessageLines().join('\n').toStdString();
+    const QStringList lines = QString::fromLatin1(file.readAll()).split("\r\n");
+    for (const char* error : {"SCHREIBEDATEI: Datei", "STARTWIN: Programm", "Script-Error"}) {
+        SCOPED_TRACE(error);
+        EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral(" >") + error)).size(), 1);
+        const QStringList repeats = lines.filter(
+            QRegularExpression(QStringLiteral("Derselbe Fehler noch \\d+-mal in diesem Lauf: ") +
+                               QRegularExpression::escape(error)));
+        ASSERT_EQ(repeats.size(), 1);
+        EXPECT_GT(QRegularExpression(QStringLiteral("noch (\\d+)-mal"))
+                      .match(repeats.first())
+                      .captured(1)
+                      .toInt(),
+                  10);
+    }
+    // The file holds a few lines, never one per pass.
+    EXPECT_LT(lines.size(), 40) << lines.mid(0, 40).join('\n').toStdString();
+    EXPECT_EQ(lines.filter("Ausführung beendet").size(), 1);
 }
 
 // An end macro that waits in a loop still lets the run end: its waits and its statements have

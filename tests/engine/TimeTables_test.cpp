@@ -2,6 +2,7 @@
 // a quarter second per tick, and what switched when is read from the objects' values.
 #include "RunFixture.h"
 #include "engine/TxBuild.h"
+#include "model/Convert.h"
 #include "model/StartupDefs.h"
 
 namespace {
@@ -45,6 +46,31 @@ TEST_F(TimeTables, ObjectTimerSwitchesOnWorkdaysAndBackAfterItsDuration) {
     EXPECT_EQ(changesBetween(on(2, 6, 59, 0), on(2, 7, 12, 0)), QStringList());  // Saturday
     EXPECT_EQ(changesBetween(on(4, 6, 59, 0), on(4, 7, 12, 0)),
               QStringList({"4 07:00:00 an", "4 07:10:00 aus"}));
+}
+
+// A number in a time table is set at its time whichever decimal separator the file holds it
+// with, as the time table's grid shows it.
+TEST_F(TimeTables, ANumberIsSetAtItsTimeWhicheverDecimalSeparatorTheFileHolds) {
+    struct FormatBack {
+        ~FormatBack() { ResetFmtSettings(); }
+    } back;
+    TPSObj* wert = add("Wert", "Zahl", 'Z');
+    wert->StartVal = QStringLiteral("0,0");
+    int day = 0;
+    for (const QChar separator : {QChar(u','), QChar(u'.')}) {
+        SCOPED_TRACE(char(separator.unicode()));
+        FmtSettings.DecimalSeparator = separator;
+        for (const char* stored : {"21.5;Täglich;07:00:00;", "21,5;Täglich;07:00:00;"}) {
+            SCOPED_TRACE(stored);
+            wert->TimT = QStringList{QString::fromUtf8(stored)};
+            ASSERT_EQ(start(), kStartRunning);
+            ++day;  // a new day for each run: the clock only goes forward
+            EXPECT_EQ(changesBetween(on(day, 6, 59, 0), on(day, 7, 1, 0), "WERT.WERT"),
+                      QStringList{QString::number(day) + QStringLiteral(" 07:00:00 21") +
+                                  separator + u'5'});
+            engine->Control->StopExecution();
+        }
+    }
 }
 
 TEST_F(TimeTables, ZeittabelleSwitchTurnsTheTableOff) {

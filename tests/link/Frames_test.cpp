@@ -418,6 +418,201 @@ TEST(FrameFuzz, RandomAndMutatedStreams) {
     EXPECT_GT(delivered, 0);
 }
 
+// The judge of unchecked frames against a slow, obvious statement of its rule over whole streams,
+// and against what the streams were made of. The streams are good frames (some holding 0x81
+// bytes, some sent unchecked) with strays put before checked ones: a lone start byte, a start byte
+// and a length, a header claiming "unchecked", and one whose bytes then sum to 0. A reader built
+// on the judge takes them in random chunks and hears the line fall quiet only at the end.
+
+// One delivered frame: taken (the frame whole) or failed (its bytes as far as they reached).
+struct Delivered {
+    bool taken;
+    QByteArray frame;
+    bool operator==(const Delivered&) const = default;
+};
+
+uint8_t at(const QByteArray& s, qsizetype i) {
+    return static_cast<uint8_t>(s[i]);
+}
+
+// Whether a frame begins at `p` of `s`, lies in it whole and carries a checksum byte that is not
+// 0 and equals the sum of its payload.
+bool checkedFrameAt(const QByteArray& s, qsizetype p) {
+    if (p + 1 >= s.size() || at(s, p) != kFrameStart) return false;
+    const qsizetype n = at(s, p + 1) + 2;
+    if (n < 4 || p + n > s.size() || at(s, p + 3) == 0) return false;
+    unsigned sum = 0;
+    for (qsizetype k = p + 4; k < p + n; ++k) sum += at(s, k);
+    return (sum & 0xFF) == at(s, p + 3);
+}
+
+// The rule, read off the whole stream at once: a frame with a checksum byte other than 0 is taken
+// when its sum holds and fails otherwise; one with 0 is taken only when no start byte inside it
+// begins a checked frame (within it or reaching past its end) and a start byte, or the end of the
+// stream, follows it. A start byte whose length is below 2 or whose frame the stream does not
+// hold whole is passed over.
+std::vector<Delivered> referenceReading(const QByteArray& s) {
+    std::vector<Delivered> out;
+    qsizetype i = 0;
+    while (i < s.size()) {
+        if (at(s, i) != kFrameStart || i + 1 >= s.size()) {
+            ++i;
+            continue;
+        }
+        const qsizetype n = at(s, i + 1) + 2;
+        if (n < 4 || i + n > s.size()) {
+            ++i;
+            continue;
+        }
+        const QByteArray f = s.mid(i, n);
+        unsigned sum = 0;
+        for (qsizetype k = 4; k < n; ++k) sum += at(f, k);
+        bool take = false;
+        if (at(f, 3) != 0) {
+            take = (sum & 0xFF) == at(f, 3);
+            if (!take) out.push_back({false, f});
+        } else {
+            bool proven = false;
+            for (qsizetype p = i + 1; p < i + n; ++p) proven = proven || checkedFrameAt(s, p);
+            take = !proven && (i + n == s.size() || at(s, i + n) == kFrameStart);
+        }
+        if (take) {
+            out.push_back({true, f});
+            i += n;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+// A reader on the shared judge, fed in chunks; the line is quiet only once all is fed.
+std::vector<Delivered> judgedReading(const QByteArray& s, QRandomGenerator& rng) {
+    std::vector<Delivered> out;
+    QByteArray held;
+    qsizetype fed = 0;
+    for (;;) {
+        const bool quiet = fed == s.size();
+        bool needMore = false;
+        while (!needMore) {
+            const qsizetype start = held.indexOf(static_cast<char>(kFrameStart));
+            held.remove(0, start < 0 ? held.size() : start);
+            if (held.size() < 2) break;
+            const int n = at(held, 1) + 2;
+            if (n < 4 || (quiet && held.size() < n)) {
+                held.remove(0, 1);
+                continue;
+            }
+            if (held.size() < n) break;
+            switch (JudgeFrame(held, n, quiet, PlainFrameSum)) {
+                case TFrameVerdict::Take:
+                    out.push_back({true, held.left(n)});
+                    held.remove(0, n);
+                    break;
+                case TFrameVerdict::Failed:
+                    out.push_back({false, held.left(n)});
+                    held.remove(0, 1);
+                    break;
+                case TFrameVerdict::Stray:
+                    held.remove(0, 1);
+                    break;
+                case TFrameVerdict::Wait:
+                    EXPECT_FALSE(quiet) << "the judge waits on a quiet line";
+                    needMore = true;
+                    break;
+            }
+        }
+        if (quiet) return out;
+        const qsizetype chunk = std::min<qsizetype>(rng.bounded(1, 40), s.size() - fed);
+        held += s.mid(fed, chunk);
+        fed += chunk;
+    }
+}
+
+TEST(FrameJudge, StraysAmongGoodFramesAgainstTheRuleAndTheSender) {
+    QRandomGenerator rng(81);
+    int rounds = 0, zeroSumStrays = 0, strayEndsOnAStartByte = 0, byChance = 0;
+    for (; rounds < 4000; ++rounds) {
+        QByteArray stream;
+        std::vector<qsizetype> goodStarts;
+        std::vector<QByteArray> goods;
+        struct Stray {
+            qsizetype at;
+            int length, form;
+        };
+        std::vector<Stray> strays;
+        const int frames = rng.bounded(1, 12);
+        for (int i = 0; i < frames; ++i) {
+            const int L = rng.bounded(2, 30);
+            QByteArray f(L + 2, '\0');
+            f[0] = char(kFrameStart);
+            f[1] = char(L);
+            f[2] = char(rng.bounded(2) ? 0x04 : 0xC9);
+            for (int k = 4; k < f.size(); ++k)
+                f[k] = char(rng.bounded(6) == 0 ? kFrameStart : rng.bounded(256));
+            SealFrame(f);
+            // A unit may send a frame unchecked where it stands on its own; a stray goes only
+            // before a checked one.
+            const bool unchecked = at(f, 3) == 0 || rng.bounded(8) == 0;
+            if (unchecked) f[3] = 0;
+            if (!unchecked && !goods.empty() && rng.bounded(2) == 0) {
+                const int form = rng.bounded(4);
+                const int Ls = rng.bounded(2, 60);
+                QByteArray stray = hex("81");
+                if (form >= 1) stray += char(Ls);
+                if (form >= 2) stray += hex("04 00");
+                if (form == 3) stray += '\0';  // made up below, once the stream is whole
+                // A header that is a whole frame of its own is no stray.
+                if (form < 2 || Ls + 2 > stray.size()) {
+                    strays.push_back({stream.size(), Ls, form});
+                    stream += stray;
+                }
+            }
+            goodStarts.push_back(stream.size());
+            goods.push_back(f);
+            stream += f;
+        }
+        // A zero-sum stray's byte after its header makes up for the bytes it takes as its body;
+        // from the last one back, as an earlier one's body may hold a later one.
+        for (auto st = strays.rbegin(); st != strays.rend(); ++st) {
+            const qsizetype end = st->at + st->length + 2;
+            strayEndsOnAStartByte +=
+                st->form >= 2 && end < stream.size() && at(stream, end) == kFrameStart &&
+                std::find(goodStarts.begin(), goodStarts.end(), end) == goodStarts.end();
+            if (st->form != 3) continue;
+            unsigned sum = 0;
+            for (qsizetype k = st->at + 5; k < std::min(end, stream.size()); ++k)
+                sum += at(stream, k);
+            stream[st->at + 4] = char((256 - (sum & 0xFF)) & 0xFF);
+            zeroSumStrays += end <= stream.size();
+        }
+        const std::vector<Delivered> reference = referenceReading(stream);
+        ASSERT_EQ(judgedReading(stream, rng), reference) << hexOf(stream);
+
+        // Against the sender: every good frame taken, in order, and nothing else, unless a
+        // stretch that is no good frame passes a non-zero checksum by chance (no judge can
+        // tell), or a unit's own unchecked frame is what a stray ends in.
+        bool chance = false;
+        for (qsizetype p = 0; p < stream.size(); ++p)
+            if (std::find(goodStarts.begin(), goodStarts.end(), p) == goodStarts.end())
+                chance = chance || checkedFrameAt(stream, p);
+        std::vector<QByteArray> taken;
+        for (const Delivered& d : reference)
+            if (d.taken) taken.push_back(d.frame);
+        byChance += chance;
+        if (!chance) {
+            ASSERT_EQ(taken, goods) << hexOf(stream);
+        }
+    }
+    // The streams reach the faces the rule is about, and coincidences stay rare.
+    EXPECT_GT(zeroSumStrays, 1000);
+    EXPECT_GT(strayEndsOnAStartByte, 100);
+    EXPECT_LT(byChance, rounds / 10);
+    RecordProperty("zeroSumStrays", zeroSumStrays);
+    RecordProperty("strayEndsOnAStartByte", strayEndsOnAStartByte);
+    RecordProperty("byChance", byChance);
+}
+
 TEST(FrameFuzz, CleanFramesInAnyChunkingArriveUnchanged) {
     QRandomGenerator rng(7);
     for (int round = 0; round < 200; ++round) {

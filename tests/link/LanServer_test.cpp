@@ -619,6 +619,95 @@ TEST_F(LanServerPeers, StrayFramesLoseNoGoodFrameAndHoldNoneBack) {
     }
 }
 
+// Every length byte a stray start byte may carry (0 to 25, of which the server takes 6 to 20), in
+// each of its faces, before good frames from a unit, plain and scrambled, through a real
+// connection: the stray's end falls on every place in and between the frames, among them a start
+// byte inside a frame (scrambled too: the random byte is picked so that one lies there) and a
+// span whose bytes, as the reader unscrambles them, sum to 0. Every good frame arrives once and in
+// order, and no entry the parse would accept comes from anything else.
+TEST_F(LanServerPeers, EveryStrayLengthLosesNoFrameAndInventsNone) {
+    TLanUnitPeer one(QStringLiteral("127.0.0.2"), "geheim");
+    const QByteArray password = "geheim";
+    ASSERT_TRUE(one.Connect(server->ListenPort()));
+    ASSERT_TRUE(waitFor([&] { return server->ConnectedCount() == 1; }));
+    for (const bool scrambled : {false, true}) {
+        SCOPED_TRACE(scrambled ? "scrambled" : "plain");
+        server->SetScrambling(scrambled);
+        uint8_t counter = 0;
+        // A good frame on the wire, with a start byte among its scrambled bytes where a random
+        // byte can put one.
+        const auto wire = [&](const QByteArray& f) {
+            if (!scrambled) return f;
+            ++counter;
+            for (int r = 1; r <= 253; ++r) {
+                const QByteArray w = one.Scramble(f, counter, uint8_t(r));
+                if (uint8_t(w[13]) == kFrameStart) return w;
+            }
+            return one.Scramble(f, counter, 0x40);
+        };
+        // The stray of length byte M in its face before the wire bytes `behind`; empty where it
+        // would be a whole frame of its own.
+        const auto strayBefore = [&](StrayForm form, int M, const QByteArray& behind) {
+            if (!scrambled) return StrayBefore(form, M, behind);
+            QByteArray stray = hex("81");
+            stray += char(M);
+            if (form == StrayForm::LengthOnly) return stray;
+            // R, the counter, then what unscrambles to type 04 and checksum 0.
+            stray = one.Scramble(hex("81 03 04 00 00"), 0x33, 0x5A);
+            stray[1] = char(M);
+            if (form == StrayForm::Unchecked) return stray.left(6);
+            // A length the server never takes has no sum to speak of.
+            if (M < TLanServer::kMinLength || M > TLanServer::kMaxLength) return stray;
+            for (int x = 0; x < 256; ++x) {
+                stray[6] = char(x);
+                const QByteArray whole = (stray + behind).left(M + 2);
+                const auto un = UnscrambleLanBody(whole.mid(2), password);
+                if (whole.size() == M + 2 && un && un->Body[1] == 0 &&
+                    FrameChecksum(un->Body.mid(2)) == 0)
+                    return stray;
+            }
+            ADD_FAILURE() << "no zero-sum stray of length " << M;
+            return QByteArray();
+        };
+        QByteArray burst;
+        std::vector<std::string> want;
+        int b = 0;
+        for (int M = 0; M <= 25; ++M)
+            for (const StrayForm form : kStrayForms) {
+                ++b;
+                QByteArray goods;
+                std::vector<std::string> wanted;
+                for (int k = 1; k <= 3; ++k) {
+                    const QByteArray f = KeyFrame(b, k);
+                    goods += wire(f);
+                    wanted.push_back(hexOf(entryTail(f)));
+                }
+                const QByteArray stray = strayBefore(form, M, goods);
+                if (stray.isEmpty()) continue;
+                burst += stray + goods;
+                want.insert(want.end(), wanted.begin(), wanted.end());
+            }
+        one.SendRaw(burst);
+        std::vector<std::string> got;
+        while (got.size() < want.size()) {
+            const auto [source, entry] = nextEntry();
+            if (entry.isEmpty()) break;
+            if (FrameSumHolds(entry)) got.push_back(hexOf(entry.mid(1)));
+        }
+        const auto miss = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+        EXPECT_EQ(got, want) << "first difference after " << (miss.first - got.begin());
+        QTest::qWait(100);
+        for (;;) {
+            std::array<uint8_t, 256> out{};
+            int src = 0;
+            const int L = comm->ReadLanFrame(out, src);
+            if (L <= 0) break;
+            const QByteArray entry(reinterpret_cast<char*>(out.data()), L);
+            EXPECT_FALSE(FrameSumHolds(entry)) << hexOf(entry);
+        }
+    }
+}
+
 // Entries a full buffer throws away are logged with the number of telegrams lost.
 TEST_F(LanServerPeers, ALossIsLoggedWithItsCount) {
     TLanRxBuffer& lan = comm->LanRxBuffer();

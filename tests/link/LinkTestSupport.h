@@ -31,6 +31,45 @@ inline QByteArray sealed(const char* text) {
     return f;
 }
 
+// Good telegram k of block b as a unit sends it: 13 bytes with its checksum in place (never 0)
+// and a 0x81 among its data, so that a stray's end can fall on a byte that looks like a start
+// byte; its source address is 11-b-k. Its bytes are chosen so that no stray of the tests' blocks
+// passes a checksum by chance (a frame whose sum holds is a frame to every reader).
+inline QByteArray KeyFrame(int block, int k) {
+    QByteArray f = hex("81 0B 04 00 01 01 05 00 11 00 00 81 01");
+    f[9] = static_cast<char>(block);
+    f[10] = static_cast<char>(k);
+    unsigned sum = 0;
+    for (int i = 4; i < f.size(); ++i) sum += static_cast<uint8_t>(f[i]);
+    if ((sum & 0xFF) == 0) {
+        f[12] = static_cast<char>(f[12] + 1);
+        ++sum;
+    }
+    f[3] = static_cast<char>(sum & 0xFF);
+    return f;
+}
+
+// The faces of a stray start byte before good frames, which it takes as its body: its length
+// byte alone (type and checksum come from the frames); a header claiming an unchecked radio frame;
+// and that header with a byte after it that makes the stray's bytes sum to 0.
+enum class StrayForm { LengthOnly, Unchecked, ZeroSum };
+constexpr StrayForm kStrayForms[] = {StrayForm::LengthOnly, StrayForm::Unchecked,
+                                     StrayForm::ZeroSum};
+// The stray of length byte L before `behind`; empty where its header would be a whole frame of
+// its own, taking nothing of the frames behind it (no reader can tell that from a unit's frame).
+inline QByteArray StrayBefore(StrayForm form, int L, const QByteArray& behind) {
+    QByteArray stray = hex("81");
+    stray += static_cast<char>(L);
+    if (form == StrayForm::LengthOnly) return stray;
+    stray += hex("04 00");
+    if (form == StrayForm::Unchecked) return L + 2 > stray.size() ? stray : QByteArray();
+    if (L + 2 <= stray.size() + 1) return {};
+    unsigned sum = 0;
+    for (int i = 0; i < L - 3 && i < behind.size(); ++i) sum += static_cast<uint8_t>(behind[i]);
+    stray += static_cast<char>((256 - (sum & 0xFF)) & 0xFF);
+    return stray;
+}
+
 // The thermostat telegrams the transport reported sent, with their interface.
 struct TRecordingThermostatSink : TThermostatSentSink {
     std::vector<std::pair<int, TQWLastSentRec>> sent;

@@ -349,6 +349,81 @@ TEST_F(SerialConverter, StrayBytesLoseNoGoodFrameAndBlockNoTick) {
     }
 }
 
+// Every stray length a converter can send (2 to 253, and 0 and 1, which it cannot), in each of
+// its faces, before 20 good telegrams: the stray's end falls on every place in and between the
+// frames, among them a 0x81 inside a frame and a span whose bytes sum to 0. Every good telegram
+// arrives once and in order, and nothing arrives that the converter did not send. One pty session
+// per group of lengths; the blocks go out a few at a time, as a line full of traffic brings them.
+class SerialStrayLengths : public SerialConverter,
+                           public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(SerialStrayLengths, NoGoodTelegramLostNoneInvented) {
+    ASSERT_TRUE(probe());
+    const auto [first, last] = GetParam();
+    struct Block {
+        QString what;
+        QByteArray bytes;
+        std::vector<std::pair<int, int>> want;  // source bytes 1 and 2 of each good telegram
+    };
+    std::vector<Block> blocks;
+    for (int L = first; L <= last; ++L)
+        for (const StrayForm form : kStrayForms) {
+            const int b = static_cast<int>(blocks.size()) & 0xFF;
+            QByteArray goods;
+            Block block;
+            for (int k = 1; k <= 20; ++k) {
+                goods += KeyFrame(b, k);
+                block.want.emplace_back(b, k);
+            }
+            const QByteArray stray = StrayBefore(form, L, goods);
+            if (stray.isEmpty()) continue;
+            block.what = QStringLiteral("length %1, form %2").arg(L).arg(int(form));
+            block.bytes = stray + goods;
+            blocks.push_back(block);
+        }
+    constexpr size_t kBlocksPerSend = 4;
+    for (size_t from = 0; from < blocks.size(); from += kBlocksPerSend) {
+        const size_t to = std::min(blocks.size(), from + kBlocksPerSend);
+        QByteArray bytes;
+        std::vector<std::pair<int, int>> want;
+        std::string what;
+        for (size_t i = from; i < to; ++i) {
+            bytes += blocks[i].bytes;
+            want.insert(want.end(), blocks[i].want.begin(), blocks[i].want.end());
+            what += blocks[i].what.toStdString() + "; ";
+        }
+        SCOPED_TRACE(what);
+        ClearMessages();
+        tell("send " + QString::fromLatin1(bytes.toHex(' ')));
+        ASSERT_EQ(line("sent"), "sent");
+        std::vector<std::pair<int, int>> got;
+        std::vector<std::string> invented;
+        TReceivedTelegram t;
+        QElapsedTimer watchdog;
+        watchdog.start();
+        while (watchdog.elapsed() < 20000) {
+            const int r = poll(t);
+            if (r == 11 && t.Source.Bytes[0] == 0x11)
+                got.emplace_back(t.Source.Bytes[1], t.Source.Bytes[2]);
+            else if (r > 0)
+                invented.push_back(hexOf(
+                    QByteArrayView(reinterpret_cast<const char*>(t.Payload.data()), t.PayloadLen)));
+            if (got.size() >= want.size() && comm->Converter().Waiting() == 0) break;
+            if (r == -1) QThread::msleep(2);
+        }
+        const auto miss = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+        ASSERT_EQ(got, want) << "first difference after " << (miss.first - got.begin())
+                             << " telegrams";
+        ASSERT_EQ(invented, std::vector<std::string>{});
+        // Each stray leaves its line in the message file.
+        EXPECT_GE(MessageLines().filter("Empfang ").size(), static_cast<qsizetype>(to - from));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LengthGroups, SerialStrayLengths,
+                         ::testing::Values(std::pair{0, 65}, std::pair{66, 129},
+                                           std::pair{130, 193}, std::pair{194, 253}));
+
 TEST_F(SerialConverter, UnitCommandsStatusAndEeprom) {
     tell("model 4");
     tell("fw 57");

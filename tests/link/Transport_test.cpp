@@ -342,6 +342,133 @@ TEST_F(Transport, UsbStrayBytesLoseNoGoodFrameAndPauseNoRead) {
     EXPECT_EQ(slept, 0);
 }
 
+// Every length byte a stray start byte may carry on USB (0 to 19), in each of its faces, before
+// good telegrams, through the chip's reader thread and polled tick by tick as a run does: the
+// stray's end falls on every place in and between the frames (a 0x81 inside one, a span whose
+// bytes sum to 0), a length below 2 spends only its start byte, and every good telegram arrives
+// once and in order with nothing the unit did not send among them.
+TEST_F(Transport, UsbEveryStrayLengthLosesNoTelegramAndInventsNone) {
+    openUsb();
+    struct Block {
+        std::string what;
+        QByteArray bytes;
+        std::vector<std::pair<int, int>> want;
+    };
+    std::vector<Block> blocks;
+    for (int L = 0; L < TUsbRxBuffer::kMaxLength; ++L)
+        for (const StrayForm form : kStrayForms) {
+            const int b = static_cast<int>(blocks.size());
+            Block block;
+            QByteArray goods;
+            for (int k = 1; k <= 3; ++k) {
+                goods += KeyFrame(b, k);
+                block.want.emplace_back(b, k);
+            }
+            const QByteArray stray = StrayBefore(form, L, goods);
+            if (stray.isEmpty()) continue;
+            block.what = "length " + std::to_string(L) + ", form " + std::to_string(int(form));
+            block.bytes = stray + goods;
+            blocks.push_back(block);
+        }
+    // A batch stays well below what the reassembly buffer takes at once.
+    constexpr size_t kBlocksPerFeed = 8;
+    for (size_t from = 0; from < blocks.size(); from += kBlocksPerFeed) {
+        const size_t to = std::min(blocks.size(), from + kBlocksPerFeed);
+        QByteArray bytes;
+        std::vector<std::pair<int, int>> want;
+        std::string what;
+        for (size_t i = from; i < to; ++i) {
+            bytes += blocks[i].bytes;
+            want.insert(want.end(), blocks[i].want.begin(), blocks[i].want.end());
+            what += blocks[i].what + "; ";
+        }
+        SCOPED_TRACE(what);
+        feed(bytes);
+        std::vector<std::pair<int, int>> got;
+        std::vector<int> invented;
+        TReceivedTelegram t;
+        QElapsedTimer watchdog;
+        watchdog.start();
+        while (watchdog.elapsed() < 5000) {
+            const int r = pollUntilTelegram(t);
+            if (r == 11 && t.Source.Bytes[0] == 0x11)
+                got.emplace_back(t.Source.Bytes[1], t.Source.Bytes[2]);
+            else if (r > 0)
+                invented.push_back(r);
+            if (got.size() >= want.size() && comm->Usb().Buffered() == 0) break;
+        }
+        ASSERT_EQ(got, want);
+        ASSERT_EQ(invented, std::vector<int>{});
+    }
+}
+
+// A stray whose frame reaches past the end of a burst: the good telegrams behind it come once the
+// line has been silent for a while, without the unit sending again, and no poll waits for them.
+TEST_F(Transport, UsbStrayReachingPastABurstHoldsNoTelegramBack) {
+    openUsb();
+    struct Case {
+        StrayForm form;
+        int length, goods;
+    };
+    const Case cases[] = {
+        {StrayForm::LengthOnly, 14, 1},
+        {StrayForm::LengthOnly, 19, 1},
+        {StrayForm::Unchecked, 19, 1},
+        {StrayForm::ZeroSum, 19, 1},
+    };
+    int b = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("length " + std::to_string(c.length) + ", form " +
+                     std::to_string(int(c.form)) + ", good " + std::to_string(c.goods));
+        ++b;
+        QByteArray goods;
+        std::vector<std::pair<int, int>> want;
+        for (int k = 1; k <= c.goods; ++k) {
+            goods += KeyFrame(b, k);
+            want.emplace_back(b, k);
+        }
+        const QByteArray stray = StrayBefore(c.form, c.length, goods);
+        ASSERT_GT(c.length + 2, stray.size() + goods.size());
+        feed(stray + goods);
+        std::vector<std::pair<int, int>> got;
+        TReceivedTelegram t;
+        QElapsedTimer watchdog;
+        watchdog.start();
+        while (got.size() < want.size() && watchdog.elapsed() < 5000) {
+            const int r = pollUntilTelegram(t);
+            if (r > 0) got.emplace_back(t.Source.Bytes[1], t.Source.Bytes[2]);
+        }
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(comm->Usb().Buffered(), 0);
+    }
+}
+
+// A unit's frame whose checksum byte is 0 (here its bytes even sum to 0, as a status reply may),
+// alone on the line, is cut once the line is quiet; a poll that comes only a second later, as the
+// status query's does, finds it whole and not stale.
+TEST_F(Transport, UsbUncheckedFrameAloneSurvivesSlowPolls) {
+    openUsb();
+    QByteArray f = KeyFrame(9, 1);
+    f[12] = char(uint8_t(f[12]) - uint8_t(f[3]));  // its payload now sums to 0
+    f[3] = 0;
+    ASSERT_EQ(FrameChecksum(f.mid(4)), 0);
+    for (const int pauseMs : {0, 1000}) {
+        SCOPED_TRACE(pauseMs);
+        user.Beeps.clear();
+        feed(f);
+        TReceivedTelegram t;
+        int r = comm->ReceiveTelegram(t);
+        if (r == -1) {
+            QThread::msleep(pauseMs > 0 ? pauseMs : 60);
+            r = comm->ReceiveTelegram(t);
+        }
+        EXPECT_EQ(r, 11);
+        EXPECT_EQ(t.Source.Bytes[1], 9);
+        EXPECT_EQ(comm->Usb().Buffered(), 0);
+        EXPECT_TRUE(user.Beeps.isEmpty());
+    }
+}
+
 TEST_F(Transport, FindsUnitsByDescription) {
     struct Case {
         std::vector<QString> devices;

@@ -14,6 +14,7 @@
 #include "model/Items.h"
 #include "model/ModelReset.h"
 #include "model/MsgLog.h"
+#include "model/Password.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectFormat.h"
@@ -1260,6 +1261,7 @@ namespace {
 struct FileItem {
     QStringList lines;
     QSet<int> owners;
+    bool operator==(const FileItem& o) const { return lines == o.lines; }
 };
 
 // The items of a plain project file, by kind and name: views, password lines, objects, modules
@@ -1684,10 +1686,9 @@ TEST_F(ProjectFileTest, UnusualTagAndKeyLinesLoadAsTheRowsSay) {
         {5, "0", true, 1,
          "A|Erstes|90|TQW25k-Raumregler|0|1|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|M1_1,M1_2"},
         {6, "blank", true, 1, ""},
-        {6, "lower", true, 3,
-         "A|Erstes|90|TQW25k-Raumregler|5|0|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|M1_1,M1_2"},
-        {6, "chop", true, 3,
-         "A|Erstes|90|TQW25k-Raumregler|5|0|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|M1_1,M1_2"},
+        // A damaged "@Plan": the placement line under it says what it is and stays.
+        {6, "lower", true, 2, ""},
+        {6, "chop", true, 2, ""},
         {8, "blank", true, 1, ""},
         {8, "tab", true, 1, ""},
         {8, "win", true, 2, ""},
@@ -1719,7 +1720,7 @@ TEST_F(ProjectFileTest, UnusualTagAndKeyLinesLoadAsTheRowsSay) {
             ResetProject();
             ResetMessageLog();
             EXPECT_EQ(LoadProject(f), c.loads);
-            EXPECT_EQ(MessageLines().size(), c.logged) << MessageLines().join('\n').toStdString();
+            EXPECT_EQ(MessageLines().size(), c.logged) << MessageLines().join("\n").toStdString();
             EXPECT_EQ(loadedItems(), *c.items ? QString::fromUtf8(c.items) : asClean);
         }
     }
@@ -1880,8 +1881,13 @@ TEST_F(ProjectFileTest, DamagedPasswordLinesAreToldAndNoSaveDropsASlot) {
          0,
          {"", "XTPA=geheim"},
          fixture,
-         "Zeile %1 (XTPA=g…) wurde als Kennwort von „Normal“ gelesen."},
-        {"master password lost", 0, {}, {{"", "", "", "Zweit"}, {7, 0, 0, -1}}, ""},
+         "Zeile %1 (XTPA=…) wurde als Kennwort von „Normal“ gelesen."},
+        {"master password lost",
+         0,
+         {},
+         {{kUnreadablePassword, "", "", "Zweit"}, {kAll, 0, 0, -1}},
+         "Die Zeile @XTPA=… fehlt: das Kennwort von „Normal“ ist unlesbar; der Kennwortschutz "
+         "bleibt und sperrt nun alles."},
         {"a slot's key unreadable",
          6,
          {"@XT"},
@@ -1909,7 +1915,8 @@ TEST_F(ProjectFileTest, DamagedPasswordLinesAreToldAndNoSaveDropsASlot) {
         } else {
             ASSERT_EQ(told.size(), 1) << errors().join('\n').toStdString();
             const int lineNo = a + 2 + c.line + (c.replacement.size() > 1 ? 1 : 0);
-            EXPECT_EQ(told[0].section(u'\r', 1, 1), c.told.arg(lineNo));
+            EXPECT_EQ(told[0].section(u'\r', 1, 1),
+                      c.told.contains(u"%1") ? c.told.arg(lineNo) : c.told);
         }
         ASSERT_TRUE(roundTrip("K.SPG"));
         EXPECT_EQ(currentSlots(), c.loaded);
@@ -2142,5 +2149,552 @@ TEST_F(ProjectFileTest, EveryModuleLineDamagedLosesAtMostItsOwnItem) {
                     EXPECT_TRUE(o->DevHandle == row.item) << row.key.toStdString();
         }
     }
+}
+}  // namespace
+
+namespace {
+// A saved project changed by hand or by damage, loaded: the items its next save holds, by kind
+// and name (itemsOf), or nothing when the load refused the file.
+std::optional<QMap<QString, FileItem>> loadChanged(const QString& f, const QStringList& lines) {
+    ResetProject();
+    ResetSettings();
+    ResetMessageLog();
+    DataDir = QFileInfo(f).path() + "/";
+    TestPort().Boxes.clear();
+    QFile out(f);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return std::nullopt;
+    out.write(ToAnsi("@V=TLK20\r\n" + lines.join("\r\n") + "\r\n"));
+    out.close();
+    if (!LoadProject(f)) return std::nullopt;
+    return itemsOf(plainLines(BuildProjectBytes(0x80)));
+}
+
+// Every device bound to an object is that object's device.
+QStringList bindingsCrossed() {
+    QStringList crossed;
+    for (const auto& row : DeviceList)
+        if (const TPSObj* o = row.item->ObjHandle.Get(); o && !(o->DevHandle == row.item))
+            crossed << row.key;
+    return crossed;
+}
+
+// The key a line of a block gives ("DAdr2"), empty for a line without one.
+QString keyOf(const QString& line) {
+    const qsizetype eq = line.indexOf(u'=');
+    return line.startsWith(u' ') && eq > 1 ? line.mid(1, eq - 1) : QString();
+}
+
+// The blocks of a saved file whose start line `isStart` names, each the key lines after it up
+// to the next start or tag, put in another order by `order`; lines of one key (a macro's lines)
+// stay together and in their order.
+QStringList reorderBlocks(QStringList lines, bool (*isStart)(const QString&),
+                          void (*order)(QList<QStringList>&)) {
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!isStart(lines[i])) continue;
+        int end = i + 1;
+        while (end < lines.size() && lines[end].startsWith(u' ') && !isStart(lines[end])) ++end;
+        QList<QStringList> groups;
+        for (int j = i + 1; j < end; ++j) {
+            if (groups.isEmpty() || keyOf(groups.back().back()) != keyOf(lines[j]))
+                groups.append(QStringList());
+            groups.back() << lines[j];
+        }
+        order(groups);
+        QStringList block;
+        for (const QStringList& g : std::as_const(groups)) block << g;
+        for (int j = 0; j < block.size(); ++j) lines[i + 1 + j] = block[j];
+        i = end - 1;
+    }
+    return lines;
+}
+
+bool isObjectStart(const QString& l) { return l.startsWith("@Object="); }
+bool isModuleStart(const QString& l) { return l.startsWith(" MName="); }
+bool isDeviceStart(const QString& l) { return l.startsWith(" DNam="); }
+
+void reversed(QList<QStringList>& groups) { std::reverse(groups.begin(), groups.end()); }
+// The address keys right after the name, as a hand-made file gives them.
+void addressFirst(QList<QStringList>& groups) {
+    std::stable_partition(groups.begin(), groups.end(), [](const QStringList& g) {
+        const QString key = keyOf(g.front());
+        return key.startsWith("DAdr") || key == "DLtg" || key == "DSndS";
+    });
+}
+// " DONam=" before " DOrdNo=".
+void objectNameFirst(QList<QStringList>& groups) {
+    std::stable_partition(groups.begin(), groups.end(),
+                          [](const QStringList& g) { return keyOf(g.front()) == "DONam"; });
+}
+// The first key last.
+void firstLast(QList<QStringList>& groups) {
+    if (!groups.isEmpty()) groups.append(groups.takeFirst());
+}
+
+// The keys of a block stand in any order: a device's, an object's or a module's block whose keys
+// a hand or another program put in another order loads as saved, tells nothing, binds every
+// device to its own object, and saves the same again.
+TEST_F(ProjectFileTest, TheKeysOfEveryBlockAreReadInAnyOrder) {
+    buildFixtureWithTwoDevices();
+    const QStringList clean = plainLines(BuildProjectBytes(0x80));
+    const QMap<QString, FileItem> before = itemsOf(clean);
+    struct Face {
+        const char* name;
+        bool (*isStart)(const QString&);
+        void (*order)(QList<QStringList>&);
+    };
+    const Face faces[] = {
+        {"device: the address right after DNam=", isDeviceStart, addressFirst},
+        {"device: keys reversed", isDeviceStart, reversed},
+        {"device: DONam= before DOrdNo=", isDeviceStart, objectNameFirst},
+        {"device: the first key last", isDeviceStart, firstLast},
+        {"object: keys reversed", isObjectStart, reversed},
+        {"object: the first key last", isObjectStart, firstLast},
+        {"module: keys reversed", isModuleStart, reversed},
+        {"module: the first key last", isModuleStart, firstLast},
+    };
+    const QString f = path("Ordnung.SPG");
+    for (const Face& face : faces) {
+        SCOPED_TRACE(face.name);
+        const QStringList lines = reorderBlocks(clean, face.isStart, face.order);
+        ASSERT_NE(lines, clean);
+        const auto loaded = loadChanged(f, lines);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(errors(), QStringList());
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(loaded->value(it.key()).lines, it->lines) << it.key().toStdString();
+        EXPECT_EQ(bindingsCrossed(), QStringList());
+        ASSERT_TRUE(roundTrip("Ordnung.SPG"));
+        EXPECT_EQ(plainLines(BuildProjectBytes(0x80)), clean);
+        EXPECT_EQ(errors(), QStringList());
+    }
+}
+
+// The small file the report gave: two channels whose " DONam=" stands before " DOrdNo=" keep
+// their order numbers and addresses, and stay with their objects.
+TEST_F(ProjectFileTest, ChannelsThatNameTheirObjectFirstKeepTheirNumbersAndAddresses) {
+    QByteArray file = "@V=TLK20\r\n@InitSt\r\n";
+    for (int n : {1, 2, 3})
+        file += QStringLiteral("@Object=Kanal_%1\r\n OBez=Kanal %1\r\n ObjNr=%2\r\n OrdNo=%3\r\n"
+                               " HdwTyp=1\r\n@C\r\n")
+                    .arg(n)
+                    .arg(200 + n)
+                    .arg(100 + n)
+                    .toLatin1();
+    file += "@Module\r\n MName=Aktor\r\n MID=2005\r\n MAnzDev=3\r\n@Device\r\n"
+            " DNam=Kanal_1\r\n DOrdNo=101\r\n DONam=Kanal_1\r\n DAdrT=3\r\n DAdr2=1\r\n"
+            " DNam=Kanal_2\r\n DONam=Kanal_2\r\n DOrdNo=102\r\n DAdrT=3\r\n DAdr2=2\r\n"
+            " DNam=Kanal_3\r\n DAdr2=3\r\n DAdrT=3\r\n DONam=Kanal_3\r\n DOrdNo=103\r\n"
+            "@ModNext\r\n@C\r\n@E\r\n";
+    const QString f = path("Kanal.SPG");
+    writeBytes(f, file);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "load" : "save and load");
+        if (pass == 1) ASSERT_TRUE(roundTrip("Kanal.SPG"));
+        ASSERT_TRUE(pass == 1 || LoadProject(f));
+        EXPECT_EQ(errors(), QStringList());
+        ASSERT_EQ(DeviceList.Count(), 3);
+        for (int n : {1, 2, 3}) {
+            const PDevice d = DeviceList.Objects(DeviceList.IndexOf(QStringLiteral("Kanal_%1").arg(n)));
+            EXPECT_EQ(d->DOrdNo, 100 + n);
+            EXPECT_EQ(d->DAdr.Bytes[1], n);
+            ASSERT_TRUE(d->ObjHandle.Alive());
+            EXPECT_EQ(d->ObjHandle->ObjName, QStringLiteral("Kanal_%1").arg(n));
+            EXPECT_TRUE(d->ObjHandle->DevHandle == d);
+        }
+    }
+}
+}  // namespace
+
+namespace {
+// The lines of `clean` with line `at` and the one after it joined, as a lost line end leaves them.
+QStringList joinedAt(QStringList lines, int at) {
+    lines[at] += lines.takeAt(at + 1);
+    return lines;
+}
+
+// A line end lost between two lines whose first cannot hold the second (a number, a flag, a code
+// name, a view after its colour, a tag, a row of a list): both are read, the join is told in the
+// box of damaged lines, every item stays, and the save writes the two lines apart. A text (a
+// display name, a start value, a macro line) is never split: the line it seems to hold is told.
+TEST_F(ProjectFileTest, ALineThatHoldsTheNextOneIsReadAsTheTwoLinesItWas) {
+    buildFixtureWithTwoDevices();
+    const QStringList clean = plainLines(BuildProjectBytes(0x80));
+    const QMap<QString, FileItem> before = itemsOf(clean);
+    const char* const split[] = {
+        " View=Wohnen;",   // a view and the next view
+        "@InitSt",         // a tag and a view
+        "@Object=Uhr",     // an object's name and its first key
+        " ObjNr=150",      // numbers
+        " OrdNo=1",
+        " ACode=",         // a number and a macro line
+        "@Plan",           // a tag and a placement
+        " MName=Bad",      // a module's name and its type
+        " MID=2005",
+        " DNam=Licht_Bad",  // a device's name and its kind
+        " DOrdNo=1",
+        " DONam=Licht_Bad",  // a device's object and its address form
+        " DSndS=1",
+        " AnwSim=",        // a row and the next tag
+        " DebVars=",       // the last row and the end
+        "@C",              // an object's end and the next object
+    };
+    const QString f = path("Naht.SPG");
+    for (const char* line : split) {
+        const int at = [&] {
+            for (int i = 0; i < clean.size(); ++i)
+                if (clean[i].startsWith(QString::fromUtf8(line))) return i;
+            return -1;
+        }();
+        ASSERT_GE(at, 0) << line;
+        SCOPED_TRACE((clean[at] + clean[at + 1]).toStdString());
+        const auto loaded = loadChanged(f, joinedAt(clean, at));
+        ASSERT_TRUE(loaded);
+        ASSERT_EQ(errors().size(), 1) << errors().join('\n').toStdString();
+        EXPECT_TRUE(errors()[0].contains(QStringLiteral("Zeile %1 enthält zwei Zeilen").arg(at + 2)))
+            << errors()[0].toStdString();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(loaded->value(it.key()).lines, it->lines) << it.key().toStdString();
+        EXPECT_EQ(plainLines(BuildProjectBytes(0x80)), clean);
+        EXPECT_EQ(bindingsCrossed(), QStringList());
+    }
+
+    // Texts: told, the other items kept.
+    const char* const told[] = {" OBez=Licht im Bad", " StartVal=aus", " *Pgm=WENN"};
+    for (const char* line : told) {
+        const int at = [&] {
+            for (int i = 0; i < clean.size(); ++i)
+                if (clean[i].startsWith(QString::fromUtf8(line))) return i;
+            return -1;
+        }();
+        ASSERT_GE(at, 0) << line;
+        SCOPED_TRACE((clean[at] + clean[at + 1]).toStdString());
+        const auto loaded = loadChanged(f, joinedAt(clean, at));
+        ASSERT_TRUE(loaded);
+        EXPECT_TRUE(errors().join('\n').contains(
+            QStringLiteral("Zeile %1 („%2=“) enthält wohl auch die nächste Zeile")
+                .arg(at + 2)
+                .arg(keyOf(clean[at]))))
+            << errors().join('\n').toStdString();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (it.key() != "Objekt Licht_Bad")
+                EXPECT_EQ(loaded->value(it.key()).lines, it->lines) << it.key().toStdString();
+    }
+}
+
+// A line of a block deleted: the load tells which key the block lacks, and a module whose type
+// line is lost tells that its devices' data words will not be saved.
+TEST_F(ProjectFileTest, ADeletedKeyLineIsToldWithWhatItCosts) {
+    buildFixtureWithTwoDevices();
+    const QStringList clean = plainLines(BuildProjectBytes(0x80));
+    const QString f = path("Fehlt.SPG");
+    struct Case {
+        const char* line;
+        const char* told;
+    };
+    const Case cases[] = {
+        {" MID=2005", "Gerät Licht_Bad: seine Datenwörter passen nicht zum Typ 0 seines Moduls Bad"},
+        {" MID=2005", "Modul Bad (ab Zeile"},
+        {" ObjNr=150", "die Zeile „ObjNr=“ fehlt"},
+        {" OrdNo=3", "Objekt Uhr (ab Zeile"},
+        {" DOrdNo=1", "Gerät Licht_Bad (ab Zeile"},
+        {" DAdrA=3", "die Zeile „DAdrA=“ fehlt"},
+        {" MTyp=RZ64W11", "die Zeile „MTyp=“ fehlt"},
+        {" OBez=Licht im Bad", "die Zeile „OBez=“ fehlt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const int at = [&] {
+            for (int i = 0; i < clean.size(); ++i)
+                if (clean[i].startsWith(QString::fromUtf8(c.line))) return i;
+            return -1;
+        }();
+        ASSERT_GE(at, 0);
+        QStringList lines = clean;
+        lines.removeAt(at);
+        ASSERT_TRUE(loadChanged(f, lines));
+        EXPECT_TRUE(errors().join('\n').contains(QString::fromUtf8(c.told)))
+            << errors().join('\n').toStdString();
+    }
+}
+
+// The lines under a damaged section tag say what they are: view lines after a damaged
+// "@InitSt" are views, rows after a damaged list tag are rows of their list, placements after a
+// damaged "@Plan" are the object's. The tag's second byte changed, the tag split, deleted,
+// joined with the next line or replaced by another tag: every item comes back.
+TEST_F(ProjectFileTest, LinesUnderADamagedSectionTagAreReadAsWhatTheySay) {
+    buildFixtureWithTwoDevices();
+    const QStringList clean = plainLines(BuildProjectBytes(0x80));
+    const QMap<QString, FileItem> before = itemsOf(clean);
+    struct Face {
+        const char* name;
+        QStringList (*apply)(QStringList, int);
+    };
+    const Face faces[] = {
+        {"second byte", [](QStringList l, int i) { return l[i][1] = u'X', l; }},
+        {"split",
+         [](QStringList l, int i) {
+             const QString tag = l.at(i);
+             l[i] = tag.left(3);
+             l.insert(i + 1, tag.mid(3));
+             return l;
+         }},
+        {"deleted", [](QStringList l, int i) { return l.removeAt(i), l; }},
+        {"joined", [](QStringList l, int i) { return joinedAt(l, i); }},
+
+    };
+    const QString f = path("Abschnitt.SPG");
+    for (const char* tag :
+         {"@InitSt", "@Plan", "@UsrBMPDefs", "@AnwSimStr", "@MakroTimes", "@Debug", "@DebVars"}) {
+        const int at = clean.indexOf(QString::fromLatin1(tag));
+        ASSERT_GE(at, 0) << tag;
+        for (const Face& face : faces) {
+            SCOPED_TRACE((QString::fromLatin1(tag) + ": " + face.name).toStdString());
+            if (QByteArrayView(face.name) == "first byte" && QByteArrayView(tag) != "@InitSt")
+                continue;  // a tag without its "@" is a line of free text in a list
+            const auto loaded = loadChanged(f, face.apply(clean, at));
+            ASSERT_TRUE(loaded);
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                EXPECT_EQ(loaded->value(it.key()).lines, it->lines) << it.key().toStdString();
+            ASSERT_TRUE(roundTrip("Abschnitt.SPG"));
+            EXPECT_EQ(plainLines(BuildProjectBytes(0x80)), clean);
+        }
+    }
+}
+}  // namespace
+
+namespace {
+// The fixture with a module of six channels, each with its object placed on a view, a third
+// view and more rows in the lists: a project of a few dozen items.
+void buildScanFixture() {
+    buildFixtureWithTwoDevices();
+    auto garten = std::make_shared<TViewInfo>();
+    garten->Name = "Garten";
+    garten->Picture = "garten.png";
+    garten->Color = 65280;
+    ViewList.AddObject(garten->Name, garten);
+    PPSModul aktor = addModule("Aktor", 2005);
+    for (int n = 1; n <= 6; ++n) {
+        TPSObj& o = makeObject(QStringLiteral("Kanal_%1").arg(n));
+        o.ObjNr = static_cast<uint16_t>(200 + n);
+        o.OrdNo = static_cast<uint16_t>(100 + n);
+        o.HdwTyp = 1;
+        o.Pgm = {QStringLiteral("-Kanal_%1:=1").arg(n)};
+        o.Plan = {TPlan{n % 2 ? "Wohnen" : "Garten", int16_t(10 * n), 5, 30, 30}};
+        PDevice d = addDevice(aktor, o, o.ObjName);
+        d->DID = 2005;
+        d->DAdrT = 3;
+        d->DAdr = TDeviceAddress{4, 3, {10, uint8_t(n), 0, 0}};
+        d->Data0 = n;
+        d->Data1 = -n;
+    }
+    aktor->MAnzDev = 6;
+    AnwSimList.Add("2;18:00;22:00;Kanal_1;");
+    MakroTimeList.Add("Täglich;22:00:00;Kanal_2");
+    DebVarList.Add("Kanal_3");
+}
+
+// A line as the scan's list shows it: a password line by its key only.
+QString withoutPassword(const QString& line) {
+    return line.startsWith("@XT") ? line.left(6) + "…" : line;
+}
+
+// One face of damage applied to line `i` of a saved file; the lines it changed, for the owners.
+struct ScanFace {
+    const char* name;
+    // The damaged file, or nothing when the face does not apply to the line.
+    std::optional<QStringList> (*apply)(const QStringList&, int);
+    bool joinsNext;     // the line after it is damaged too
+    bool costsAreTold;  // every item it changes is told (a value changed into another value
+                        // cannot be told; an item it loses always is)
+    bool onlyWhereSeen = false;  // ... where the file shows it: a flag, a list row or a
+                                 // placement deleted leaves a file as it would be without it
+};
+
+std::optional<QStringList> lineDeleted(const QStringList& l, int i) {
+    QStringList out = l;
+    out.removeAt(i);
+    return out;
+}
+std::optional<QStringList> lineJoined(const QStringList& l, int i) {
+    if (i + 1 >= l.size()) return std::nullopt;
+    return joinedAt(l, i);
+}
+std::optional<QStringList> lineSplit(const QStringList& l, int i) {
+    if (l[i].size() < 2) return std::nullopt;
+    QStringList out = l;
+    out[i] = l[i].left(l[i].size() / 2);
+    out.insert(i + 1, l[i].mid(l[i].size() / 2));
+    return out;
+}
+std::optional<QStringList> byteFlipped(const QStringList& l, int i) {
+    QStringList out = l;
+    const qsizetype at = l[i].size() / 2;
+    out[i][at] = QChar(l[i][at].unicode() ^ 0x01);
+    return out;
+}
+std::optional<QStringList> equalsChanged(const QStringList& l, int i) {
+    const qsizetype eq = l[i].indexOf(u'=');
+    if (eq < 0) return std::nullopt;
+    QStringList out = l;
+    out[i][eq] = u'X';
+    return out;
+}
+std::optional<QStringList> letterChanged(const QStringList& l, int i) {
+    if (l[i].size() < 2) return std::nullopt;
+    QStringList out = l;
+    out[i][1] = l[i][1] == u'X' ? u'Y' : u'X';
+    return out;
+}
+// A name line's name turned into the previous or the next name of its kind.
+std::optional<QStringList> namedAs(const QStringList& l, int i, int step) {
+    static const QStringList kinds = {"@Object=", " MName=", " DNam=", " View="};
+    for (const QString& kind : kinds) {
+        if (!l[i].startsWith(kind)) continue;
+        const auto nameOf = [&kind](const QString& line) {
+            const QString rest = line.mid(kind.size());
+            return kind == " View=" ? rest.section(u';', 0, 0) : rest;
+        };
+        for (int j = i + step; j >= 0 && j < l.size(); j += step) {
+            if (!l[j].startsWith(kind)) continue;
+            QStringList out = l;
+            out[i] = kind + nameOf(l[j]) + l[i].mid(kind.size() + nameOf(l[i]).size());
+            return out;
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+std::optional<QStringList> namedAsPrevious(const QStringList& l, int i) { return namedAs(l, i, -1); }
+std::optional<QStringList> namedAsNext(const QStringList& l, int i) { return namedAs(l, i, 1); }
+
+// Every line of a saved project of a few dozen items damaged in each face a damaged file has
+// shown: deleted, joined with the next, split by a line end, a byte flipped, its "=" or its first
+// letter changed, its name turned into the previous or the next item's. Each copy is loaded,
+// saved and loaded again: no item the damaged line does not belong to is lost or changed, no
+// device is bound to an object that has another, whatever the damage costs is told in a box,
+// each box once, and no box or log line shows a password. A load refused as a whole (the file's
+// end lost, a number that does not read) moves nothing and keeps the file. The failures are
+// listed by face, line and item.
+TEST_F(ProjectFileTest, EveryLineOfASavedProjectDamagedInEveryFaceCostsAtMostItsOwnItems) {
+    buildScanFixture();
+    const QStringList clean = plainLines(BuildProjectBytes(0x80));
+    QMap<QString, FileItem> before = itemsOf(clean);
+    ASSERT_GE(before.size(), 36);
+    // A device goes with the object it names: its kind is that object's.
+    for (auto it = before.begin(); it != before.end(); ++it)
+        for (const QString& l : it->lines)
+            if (l.startsWith(" DONam=")) it->owners += before.value("Objekt " + l.mid(7)).owners;
+    const ScanFace faces[] = {
+        {"gelöscht", lineDeleted, false, true, true},
+        {"mit der nächsten verbunden", lineJoined, true, true},
+        {"geteilt", lineSplit, false, false},
+        {"Byte gekippt", byteFlipped, false, false},
+        {"„=“ geändert", equalsChanged, false, false},
+        {"Buchstabe geändert", letterChanged, false, false},
+        {"Name des vorigen", namedAsPrevious, false, false},
+        {"Name des nächsten", namedAsNext, false, false},
+    };
+    // The keys the writer writes in every block of its kind, and the lines that start
+    // something: without one of these the file shows that a line is missing. A flag, an address
+    // byte, a list row, a view or a placement deleted leaves a file as it would be without it.
+    static const QMap<QString, QStringList> kAlways = {
+        {"Objekt",
+         {"OBez", "OArt", "OTypInfo", "OZustInfo", "Typ", "StartVal", "SpCtrl", "OEdtPg",
+          "InternObj", "ObjIDNr", "ObjNr", "PermTicks", "Bestg", "OSysVars", "DimS", "GgeDirRB",
+          "RGBoxI", "WRTBoxI", "OrdNo", "PnlViewIdx", "ACode"}},
+        {"Modul",
+         {"MName", "MTyp", "MResNam", "MAnzDev", "MTabIdx", "MID", "MIDSTR", "MMod", "MSysT",
+          "MAdr1", "ZInfo", "SerNo"}},
+        {"Gerät",
+         {"DNam", "DArt", "DOrdNo", "DForm", "DID", "DTyp", "DBez", "DOrt", "DZInfo", "DONam",
+          "DAdrT", "DAdrA", "DLtg"}},
+    };
+    const auto leavesATrace = [&](int i) {
+        const QString& l = clean[i];
+        if (l.startsWith(u'@')) return true;
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (it->lines.contains(l) && it->owners.contains(i))
+                return kAlways.value(it.key().section(u' ', 0, 0)).contains(keyOf(l));
+        return false;
+    };
+    // Free text without a key (an entry of a transmission list): two of them joined read as one.
+    static const QRegularExpression kPlacement(";-?\\d+;-?\\d+;-?\\d+;-?\\d+$");
+    const auto freeText = [&](int i) {
+        return i < clean.size() && clean[i].startsWith(u' ') && keyOf(clean[i]).isEmpty() &&
+               !kPlacement.match(clean[i]).hasMatch();
+    };
+    const QString f = path("Scan.SPG");
+    QStringList failures;
+    int copies = 0;
+    int refused = 0;
+    for (const ScanFace& face : faces) {
+        for (int i = 0; i < clean.size(); ++i) {
+            const auto damaged = face.apply(clean, i);
+            if (!damaged || *damaged == clean) continue;
+            ++copies;
+            const QString where = QStringLiteral("%1 | Zeile %2 „%3“")
+                                      .arg(QString::fromUtf8(face.name))
+                                      .arg(i + 2)
+                                      .arg(withoutPassword(clean[i]));
+            const auto owned = [&](const FileItem& item) {
+                return item.owners.contains(i) || (face.joinsNext && item.owners.contains(i + 1));
+            };
+            const auto loaded = loadChanged(f, *damaged);
+            if (!loaded) {
+                ++refused;
+                if (QFileInfo(f).size() != ToAnsi("@V=TLK20\r\n" + damaged->join("\r\n") + "\r\n")
+                                               .size())
+                    failures << where + " | die abgelehnte Datei wurde verändert";
+                continue;
+            }
+            for (int pass = 0; pass < 2; ++pass) {
+                // A load whose save holds every item as it was loads again as the clean file.
+                if (pass == 1 && *loaded == before && errors().isEmpty()) break;
+                const QString when = pass == 0 ? "Laden" : "Speichern und Laden";
+                if (pass == 1) {
+                    // The save as SaveProject writes it, loaded again.
+                    const QByteArray saved = BuildProjectBytes(0x80);
+                    ResetProject();
+                    ResetSettings();
+                    DataDir = dir + "/";
+                    TestPort().Boxes.clear();
+                    writeBytes(f, saved);
+                    if (!LoadProject(f)) {
+                        failures << where + " | " + when + ": abgelehnt";
+                        break;
+                    }
+                }
+                const QStringList boxes = errors();
+                const QMap<QString, FileItem> after =
+                    pass == 0 ? *loaded : itemsOf(plainLines(BuildProjectBytes(0x80)));
+                // An item lost is told; with a face whose every cost shows, any change is.
+                bool changed = !face.costsAreTold && after.size() < before.size();
+                for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                    const bool same = after.value(it.key()).lines == it->lines;
+                    if (same) continue;
+                    if (!owned(*it))
+                        failures << where + " | " + when + ": " + it.key() +
+                                        (after.contains(it.key()) ? " verändert" : " verloren");
+                    else if (face.costsAreTold && (!face.onlyWhereSeen || leavesATrace(i)) &&
+                             !(face.joinsNext && freeText(i) && freeText(i + 1)))
+                        changed = true;
+                }
+                if (pass == 0 && changed && boxes.isEmpty())
+                    failures << where + " | " + when + ": nichts gemeldet";
+                if (QSet<QString>(boxes.begin(), boxes.end()).size() != boxes.size())
+                    failures << where + " | " + when + ": ein Kasten doppelt";
+                for (const QString& text : boxes + MessageLines())
+                    if (text.contains("geheim") || text.contains("Zweit"))
+                        failures << where + " | " + when + ": Kennwort gezeigt: " + text;
+                if (const QStringList crossed = bindingsCrossed(); !crossed.isEmpty())
+                    failures << where + " | " + when + ": Gerät bei fremdem Objekt: " +
+                                    crossed.join(", ");
+            }
+        }
+    }
+    EXPECT_GT(copies, 1000);
+    EXPECT_TRUE(failures.isEmpty()) << failures.size() << " Fehler in " << copies
+                                    << " Kopien (" << refused << " abgelehnt):\n"
+                                    << failures.join('\n').toStdString();
 }
 }  // namespace

@@ -504,9 +504,9 @@ TEST_F(ProjectMaintTest, CreateAndDeleteObjectRequests) {
     EXPECT_EQ(HandleAutomationRequest("*DELETEOBJECT", "Neu"), 1);
 }
 
-// A client's request that made or removed something is told to the project's observers, so that
-// the windows showing the lists follow it; a request refused, or a name that is no request, is
-// told nothing. Telling marks nothing: a removed entry leaves the modified flag as it was.
+// A client's request that made or removed something is told to the project's observers once, so
+// that the windows showing the lists follow it, and marks the project, so that the close offers to
+// save it; a request refused, or a name that is no request, is told nothing and marks nothing.
 TEST_F(ProjectMaintTest, AClientsRequestIsToldToTheObservers) {
     struct Counting : TProjectObserver {
         void ProjectEdited(TProjectEdit edit, const QString&) override {
@@ -526,6 +526,7 @@ TEST_F(ProjectMaintTest, AClientsRequestIsToldToTheObservers) {
         {"*DELETEOBJECT", "Neu", false},  // nothing of that name left
         {"*CREATEMODULE", "Bad;Object=Licht_Bad,", true},
         {"*CREATEMODULE", "Bad;Object=Licht_Bad2,", false},  // the module name is taken
+        {"*CREATEMODULE", "Leer", true},                     // a module without channels
         {"Licht", "x", false},
     };
     const auto tells = [&observer](const QString& name, const QString& request) {
@@ -533,16 +534,46 @@ TEST_F(ProjectMaintTest, AClientsRequestIsToldToTheObservers) {
         HandleAutomationRequest(name, request);
         return observer.told == 1;
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        MarkProjectUnchanged();
         EXPECT_EQ(tells(c.name, c.request), c.told) << (c.name + u' ' + c.request).toStdString();
+        EXPECT_EQ(ProjectIsChanged(), c.told) << (c.name + u' ' + c.request).toStdString();
+    }
     ExecRunning = true;  // refused while a run is active
     EXPECT_FALSE(tells("*CREATEMODULE", "Keller;Object=Licht_Keller,"));
     ExecRunning = false;
 
     MarkProjectUnchanged();
     EXPECT_TRUE(tells("*DELETEOBJECT", "Licht_Bad"));
-    EXPECT_FALSE(ProjectIsChanged());
+    EXPECT_TRUE(ProjectIsChanged());
     RemoveProjectObserver(&observer);
+}
+
+// "*DELETEOBJECT" takes the object out of what a save writes, with the macro-time rows and the
+// traced entry that name it in either form; the file saved then and loaded again holds none of
+// them, while the rest stays.
+TEST_F(ProjectMaintTest, ADeleteByAClientReachesTheSavedFile) {
+    CreateObject("Licht_im_Flur")->Pgm << "-Licht_im_Flur:=1";
+    CreateObject("Keller");
+    MakroTimeList.Add(QString::fromUtf8("Täglich;08:00:00;Licht im Flur"));
+    MakroTimeList.Add(QString::fromUtf8("Täglich;09:00:00;Licht_im_Flur"));
+    MakroTimeList.Add(QString::fromUtf8("Täglich;10:00:00;Keller"));
+    DebugEntries << "Licht_im_Flur" << "Keller";
+    const QString dir = TestRoot() + "/maint_client_delete";
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    ASSERT_TRUE(SaveProject(dir + "/A.SPG"));
+    ASSERT_FALSE(ProjectIsChanged());
+
+    EXPECT_EQ(HandleAutomationRequest("*DELETEOBJECT", "Licht_im_Flur"), 1);
+    EXPECT_TRUE(ProjectIsChanged());
+    ASSERT_TRUE(SaveProject(dir + "/A.SPG"));
+    ResetProject();
+    ASSERT_TRUE(LoadProject(dir + "/A.SPG"));
+    EXPECT_EQ(ObjectList.IndexOf("Licht_im_Flur"), -1);
+    EXPECT_GE(ObjectList.IndexOf("Keller"), 0);
+    EXPECT_EQ(MakroTimeList.Keys(), QStringList{QString::fromUtf8("Täglich;10:00:00;Keller")});
+    EXPECT_EQ(DebugEntries, QStringList{"Keller"});
 }
 
 TEST_F(ProjectMaintTest, ReferenceScanFindsWholeWordsOutsideCommentsAndQuotes) {

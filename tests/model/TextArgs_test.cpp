@@ -93,7 +93,9 @@ TEST_F(TextArgs, SkippedLinesNameTheProjectFileAsItIs) {
     }
 }
 
-// Two items of one name: the note names them, their texts and lines as the file gives them.
+// Two items of one name: the note names them, their texts and lines as the file gives them. Each
+// file says which of the two it holds (a macro naming an object by a display name no object has,
+// a placement on a view the file lacks), so that the note is the one of a choice made.
 TEST_F(TextArgs, NotesOnTwoItemsOfOneNameShowTheirNamesAsTheyAre) {
     struct Case {
         const char* name;
@@ -103,12 +105,12 @@ TEST_F(TextArgs, NotesOnTwoItemsOfOneNameShowTheirNamesAsTheyAre) {
     const Case cases[] = {
         {"objects, code name",
          "@V=TLK20\r\n@Object=A%2\r\n OBez=Erstes %6\r\n ObjNr=7\r\n@C\r\n"
-         "@Object=A%2\r\n OBez=Zweites %1\r\n ObjNr=8\r\n@C\r\n@E\r\n",
+         "@Object=A%2\r\n OBez=Zweites %1\r\n ObjNr=8\r\n *Pgm=Zweites_%1:=1\r\n@C\r\n@E\r\n",
          "Zwei Objekte heißen A%2: das aus Zeile 2 (Nr. 7, „Erstes %6“) passt zum Rest der Datei "
          "und bleibt; das aus Zeile 6 (Nr. 8, „Zweites %1“) wurde übersprungen."},
         {"objects, display name",
          "@V=TLK20\r\n@Object=Bad %3 Licht\r\n OBez=x\r\n ObjNr=7\r\n@C\r\n"
-         "@Object=Bad %3 Licht\r\n OBez=y\r\n ObjNr=8\r\n@C\r\n@E\r\n",
+         "@Object=Bad %3 Licht\r\n OBez=y\r\n ObjNr=8\r\n *Pgm=y:=1\r\n@C\r\n@E\r\n",
          "Zwei Objekte heißen Bad_%3_Licht: das aus Zeile 2 (Nr. 7, „x“) passt zum Rest der Datei "
          "und bleibt; das aus Zeile 6 (Nr. 8, „y“) wurde übersprungen."},
         {"modules",
@@ -118,7 +120,8 @@ TEST_F(TextArgs, NotesOnTwoItemsOfOneNameShowTheirNamesAsTheyAre) {
          "und bleibt; das aus Zeile 7 (Typ 707, Geräte: 0) wurde mit seinen Geräten "
          "übersprungen."},
         {"views, the first kept",
-         "@V=TLK20\r\n@InitSt\r\n View=Raum %4;a.bmp;1\r\n View=Raum %4;b%1.bmp;1\r\n@E\r\n",
+         "@V=TLK20\r\n@InitSt\r\n View=Raum %4;a.bmp;1\r\n View=Raum %4;b%1.bmp;1\r\n"
+         "@Object=X\r\n@Plan\r\n Raum %4;1;2;3;4\r\n Keller;1;2;3;4\r\n@C\r\n@E\r\n",
          "Zwei Ansichten heißen Raum %4: die mit dem Bild „a.bmp“ bleibt; die mit dem Bild "
          "„b%1.bmp“ aus Zeile 4 wurde übersprungen."},
         {"views, the second named after the view",

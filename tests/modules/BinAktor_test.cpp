@@ -134,7 +134,7 @@ protected:
 };
 
 // "Makro": the channel is stored first, so that the object editor (above the dialog, on its
-// general page) shows what was typed; what the editor changed is shown afterwards.
+// macro page) shows what was typed; what the editor changed is shown afterwards.
 TEST_F(ActorDialog, TheMacroButtonStoresOpensTheEditorAboveAndReloads) {
     TBinAktorF& f = open(201);
     f.ObjBezEdt->setText("Vor dem Editor");
@@ -149,7 +149,7 @@ TEST_F(ActorDialog, TheMacroButtonStoresOpensTheEditorAboveAndReloads) {
     });
     f.MakroBtn->click();
     EXPECT_EQ(seen, "Vor dem Editor");
-    EXPECT_EQ(page, "Allgemein");
+    EXPECT_EQ(page, "Makro");
     EXPECT_EQ(owner, &f);
     EXPECT_EQ(f.ObjBezEdt->text(), "Im Editor");
 }

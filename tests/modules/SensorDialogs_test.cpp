@@ -27,6 +27,8 @@
 #include "ModuleFixture.h"
 #include "editing/EditMakro.h"
 #include "editing/ObjectEditorDoor.h"
+#include "model/Convert.h"
+#include "model/ListHelpers.h"
 #include "model/ModelReset.h"
 #include "model/ModuleEdit.h"
 #include "model/ProjectEdits.h"
@@ -170,6 +172,73 @@ TEST_F(SensorDialogTest, RangesAreListedSortedAndANewRangeWritesItsSection) {
     QTest::mouseClick(form.DelRangeBtn, Qt::LeftButton);
     EXPECT_TRUE(shown.Pgm.isEmpty());
     EXPECT_EQ(grid(form.SteGrid), QStringList{"|"});
+}
+
+// A range whose header a hand edit or an older program wrote ("." or "," in its bounds, no
+// decimals) comes back from the menu editor's untouched OK as the same range, whichever decimal
+// separator the program's number format has.
+TEST_F(SensorDialogTest, StoredBoundsComeBackFromAnUntouchedOkAsTheSameNumbers) {
+    struct Case {
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"10", "20.5"},     {"10.0", "20.5"}, {"10.25", "20.5"}, {"10,25", "20,5"},
+        {"-10.5", "-2"},    {"-7,25", "0.5"}, {"-1234.5", "99"},
+    };
+    const auto value = [](const QString& text) {
+        double v = 0;
+        EXPECT_TRUE(TryStrToFloatEitherSep(text, v)) << text.toStdString();
+        return v;
+    };
+    struct FormatBack {
+        ~FormatBack() { ResetFmtSettings(); }
+    } back;
+    for (const QChar separator : {QChar(u','), QChar(u'.')}) {
+        // The editor's number fields take the program's format when they are made.
+        menuEditor.Free();
+        FmtSettings.DecimalSeparator = separator;
+        FmtSettings.ThousandSeparator = separator == u',' ? u'.' : u',';
+        menuEditor.Adopt(new TEditMakroF);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.from) + " / " + c.to + " with " + char(separator.unicode()));
+            const PPSModul m = module(552, "Keller");
+            TPSObj& live = channel(m, 0);
+            live.Pgm = SectionLines(live.ObjName, 3, QString(), c.from, c.to, {"Lampe einschalten"});
+            TAnalogSensorF form;
+            form.SetModule(m);
+            form.SetupForType(false, 552);
+            form.show();
+            const TPSObj& shown = *form.EditedModule()->Devices[0]->ObjHandle;
+            ASSERT_EQ(grid(form.SteGrid).first(), QString(c.from) + u'|' + c.to);
+            form.SteGrid->setCurrentCell(0, 0);
+            QString shownFrom, shownTo;
+            OnModal<TEditMakroF>([&](TEditMakroF& e) {
+                shownFrom = e.Wert1Edt->text();
+                shownTo = e.Wert2Edt->text();
+                QTest::mouseClick(e.OKBtn, Qt::LeftButton);
+            });
+            QTest::mouseClick(form.WorkAnwBtn, Qt::LeftButton);
+            EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'/').toStdString();
+            EXPECT_EQ(value(shownFrom), value(c.from)) << shownFrom.toStdString();
+            EXPECT_EQ(value(shownTo), value(c.to)) << shownTo.toStdString();
+
+            // The header and the condition read back hold the range as it was.
+            ASSERT_EQ(shown.Pgm.size(), 5);
+            const QString header = shown.Pgm[0];
+            ASSERT_TRUE(IsRangeHeader(header)) << header.toStdString();
+            EXPECT_EQ(value(GetKeyValue("VW:", header)), value(c.from)) << header.toStdString();
+            EXPECT_EQ(value(GetKeyValue("BW:", header)), value(c.to)) << header.toStdString();
+            const QStringList condition = shown.Pgm[1].split(u' ');
+            ASSERT_EQ(condition.size(), 7) << shown.Pgm[1].toStdString();
+            EXPECT_EQ(value(condition[3]), value(c.from)) << shown.Pgm[1].toStdString();
+            EXPECT_EQ(value(condition[5]), value(c.to)) << shown.Pgm[1].toStdString();
+            EXPECT_EQ(shown.Pgm[2], "-&Lampe einschalten");
+            const QStringList row = grid(form.SteGrid).first().split(u'|');
+            EXPECT_EQ(value(row[0]), value(c.from));
+            EXPECT_EQ(value(row[1]), value(c.to));
+        }
+    }
 }
 
 TEST_F(SensorDialogTest, BoundsThatDoNotReadOpenNoEditorAndLeaveNoRow) {

@@ -207,16 +207,16 @@ struct TWalk {
 };
 
 // A room controller for the thermostat dialog.
-struct TRoom : TTQWWinHost {
+struct TWalkRoom : TTQWWinHost {
     PPSObj obj = PPSObj::Make(std::make_unique<TPSObj>());
     PDevice device = CreateDevice();
-    TRoom() {
+    TWalkRoom() {
         obj->OBez = QStringLiteral("Bad");
         device->Data = std::make_shared<TTQWData>();
         ResetTQWData(*device->TQWData());
         obj->DevHandle = device;
     }
-    ~TRoom() override {
+    ~TWalkRoom() override {
         FreeDevice(device);
         obj.Free();
     }
@@ -275,7 +275,7 @@ TEST_F(KeyboardWalk, EveryWindowIsFilledAndLeftWithTheKeyboard) {
         TAudioPlayerF player;
         walk.walk(player);
     }
-    TRoom room;
+    TWalkRoom room;
     {
         TTQWWinF thermostat(room);
         thermostat.LoadFromObject(room.obj);

@@ -486,21 +486,32 @@ TEST_F(MainCommands, TabFlagSurvivesTheFocusChange) {
     EXPECT_FALSE(TabKeyPressed);
 }
 
-TEST(WindowPlacement, OverlapAlongOneAxis) {
+// A window opened over the main window goes to the nearest side of it with room on the screen,
+// keeping as much of its place as it can; with no room beside it, it stays where it is.
+TEST(WindowPlacement, AWindowGoesBesideTheMainWindowWhereTheScreenHasRoom) {
+    const QRect screen(0, 0, 1280, 1024);
     struct Case {
-        int mStart, mSize, wStart, wSize;
-        bool overlaps;
+        const char* what;
+        QRect main, window;
+        QPoint expected;
     };
     const Case cases[] = {
-        {100, 50, 80, 100, true},   // m starts inside w
-        {100, 50, 120, 100, true},  // w starts inside m and ends beyond it
-        {100, 50, 120, 10, false},  // w lies inside m
-        {100, 50, 100, 100, true},  // w starts with m and ends beyond it
-        {100, 50, 200, 100, false}, {100, 50, 0, 100, false},  // w ends where m starts
+        {"clear of it already", {300, 400, 400, 150}, {800, 50, 300, 200}, {800, 50}},
+        {"nearest to the right", {300, 400, 400, 150}, {650, 420, 300, 200}, {700, 420}},
+        {"nearest below", {300, 400, 400, 150}, {320, 500, 300, 200}, {320, 550}},
+        {"the main window low: above it", {300, 800, 400, 150}, {320, 850, 300, 200}, {320, 600}},
+        {"wider than the room on every side", {300, 400, 400, 150}, {0, 50, 1280, 900}, {0, 50}},
+        {"taller than the screen", {300, 400, 400, 150}, {200, 0, 300, 1100}, {200, 0}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(OverlapsAlong(c.mStart, c.mSize, c.wStart, c.wSize), c.overlaps)
-            << c.mStart << " " << c.wStart << " " << c.wSize;
+    for (const Case& c : cases) {
+        const QRect placed = PlaceClearOf(c.window, c.main, screen);
+        EXPECT_EQ(placed.topLeft(), c.expected) << c.what;
+        EXPECT_EQ(placed.size(), c.window.size()) << c.what;
+        if (placed.topLeft() != c.window.topLeft()) {
+            EXPECT_FALSE(placed.intersects(c.main)) << c.what;
+            EXPECT_TRUE(screen.contains(placed)) << c.what;
+        }
+    }
 }
 
 }  // namespace
@@ -596,20 +607,19 @@ TEST_F(MainCommands, CloseAsksAboutUnsentThermostatData) {
 
 namespace {
 
-// The module selection covers the main window: the main window moves above it (or below it,
-// or to the top) and takes its left edge.
-TEST_F(MainCommands, ModuleSelectionPlacesTheMainWindowBesideIt) {
+// The module selection opened over the main window places itself beside it; the main window
+// stays where the user left it.
+TEST_F(MainCommands, ModuleSelectionPlacesItselfBesideTheMainWindow) {
     started();
     ModulAuswF->hide();
-    const int h = MainF->frameGeometry().height();
     struct Case {
         const char* name;
         QPoint main, module;
-        QPoint expected;
     };
+    const QPoint corner = MainF->screen()->availableGeometry().topLeft();
     const Case cases[] = {
-        {"room above", {300, 400}, {250, 380}, {250, 380 - h}},
-        {"no overlap", {300, 50}, {250, 600}, {250, 50}},
+        {"over the main window, room below it", corner, corner + QPoint(50, 30)},
+        {"no overlap", {300, 50}, {250, 600}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -617,7 +627,8 @@ TEST_F(MainCommands, ModuleSelectionPlacesTheMainWindowBesideIt) {
         ModulAuswF->move(c.module);
         MainF->ModulAuswBtn->click();
         EXPECT_TRUE(ModulAuswF->isVisible());
-        EXPECT_EQ(MainF->frameGeometry().topLeft(), c.expected);
+        EXPECT_EQ(MainF->frameGeometry().topLeft(), c.main);
+        EXPECT_FALSE(ModulAuswF->frameGeometry().intersects(MainF->frameGeometry()));
         ModulAuswF->hide();
     }
 }

@@ -501,15 +501,20 @@ TEST_F(MenuWalk, TheMainWindowOnTopIsNotCoveredByTheWindowsOfTheSettingsWindow) 
     view->Name = QStringLiteral("Erdgeschoss");
     ViewList.AddObject(view->Name, view);
     const QString shots = qEnvironmentVariable("ARVENT_SCREENSHOTS");
-    // The program's windows above the main window that cover some of it.
+    // The program's windows above the main window that cover some of it, where the screen has
+    // room beside the main window for them (the main window never moves: a window too large for
+    // the room beside it stands above it).
     const auto covering = [] {
         const QList<WId> order = stackingOrder();
         const qsizetype main = order.indexOf(MainF->windowHandle()->winId());
+        const QRect m = MainF->frameGeometry();
+        const QRect free = MainF->screen()->availableGeometry();
         QStringList found;
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w == MainF || !w->isVisible() || !w->windowHandle()) continue;
-            if (order.indexOf(w->windowHandle()->winId()) > main &&
-                w->frameGeometry().intersects(MainF->frameGeometry()))
+            const QRect f = w->frameGeometry();
+            if (order.indexOf(w->windowHandle()->winId()) > main && f.intersects(m) &&
+                !PlaceClearOf(f, m, free).intersects(m))
                 found << w->objectName();
         }
         return found;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "ShellFixture.h"
 #include "model/Password.h"
 #include "model/ProjectEdits.h"
+#include "model/ProjectFormat.h"
 #include "model/ProjectMarks.h"
 #include "shell/Password.h"
 #include "shell/Security.h"
@@ -28,6 +30,20 @@ void onPasswordModal(std::function<void(QWidget*)> act) {
         }
         act(w);
     });
+}
+
+// The password lines of a saved project file, unscrambled.
+QStringList passwordLinesOf(const QString& file) {
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+    QList<QByteArray> lines = ProjectFormat::SplitLines(f.readAll());
+    const ProjectFormat::Header h = ProjectFormat::ParseHeader(lines.value(0));
+    QStringList out;
+    for (int i = 1; i < lines.size(); ++i) {
+        ProjectFormat::UnscrambleProjectLine(lines[i], h);
+        if (lines[i].startsWith("@XT")) out << QString::fromLatin1(lines[i]);
+    }
+    return out;
 }
 
 class Passwords : public ShellTest {
@@ -238,6 +254,99 @@ TEST_F(Passwords, ASavedProjectOpensLockedUntilThePasswordIsGiven) {
     EXPECT_EQ(UserRights, 0u);
     EXPECT_TRUE(MainF->ModulAuswBtn->isEnabled());
     EXPECT_TRUE(MainF->EinstellBtn->isEnabled());
+}
+
+// "Projekt > Neu" after a project with slot passwords: the security dialog of the new project
+// shows no slot of the old one, and the new project's file holds only its own master password.
+TEST_F(Passwords, ANewProjectShowsAndSavesNoSlotOfTheProjectBefore) {
+    EinstData.UserPassword[0] = "chef";
+    EinstData.UserMask[0] = Rights::SettingsWindows;
+    EinstData.UserPassword[1] = "gast";
+    EinstData.UserMask[1] = 192;
+    storeLastProject("Haus.SPG", {"Licht"});
+    started();
+    ASSERT_EQ(EinstData.UserPassword[1], "gast");
+    TestPort().AnswerText = [](const TTextRequest&) { return std::optional<QString>("Neubau"); };
+    MainF->Neu1->trigger();
+    ASSERT_EQ(ProjectName, "Neubau");
+    bool shown = false;
+    onPasswordModal([&](QWidget* m) {
+        auto* p = qobject_cast<TPasswordF*>(m);
+        ASSERT_NE(p, nullptr);
+        enter(*p, "neu");
+        onPasswordModal([&](QWidget* m) {
+            auto* s = qobject_cast<TSecurityF*>(m);
+            ASSERT_NE(s, nullptr);
+            for (int slot = 1; slot < 4; ++slot) {
+                QTest::keyClick(s->PWBox, Qt::Key_Down);
+                ASSERT_EQ(s->PWBox->currentIndex(), slot);
+                EXPECT_TRUE(s->PasswEdt->text().isEmpty()) << slot;
+                for (QCheckBox* b : s->findChildren<QCheckBox*>())
+                    EXPECT_FALSE(b->isChecked()) << slot << ' ' << b->objectName().toStdString();
+            }
+            shown = true;
+            QTest::mouseClick(s->OKBtn, Qt::LeftButton);
+        });
+        enter(*p, "neu");
+    });
+    MainF->Sicherheit1->trigger();
+    ASSERT_TRUE(shown);
+    MainF->Speichern1->trigger();
+    EXPECT_EQ(passwordLinesOf(DataDir + "Neubau.SPG"),
+              (QStringList{"@XTPA=neu", "@XTCA=0", "@XTPB=", "@XTCB=0", "@XTPC=", "@XTCC=0",
+                           "@XTPD=", "@XTCD=0"}));
+}
+
+// A project whose master password line was lost starts locked: the damaged line is told by its
+// key, the mask in effect locks everything, and no entry opens the security dialog; a slot read
+// whole still gives its mask.
+TEST_F(Passwords, AProjectWhoseMasterPasswordLineWasLostStartsLocked) {
+    EinstData.UserPassword[0] = "chef";
+    EinstData.UserMask[0] = Rights::SettingsWindows;
+    EinstData.UserPassword[1] = "gast";
+    EinstData.UserMask[1] = Rights::ModuleWindows;
+    const QString file = storeLastProject("Haus.SPG", {"Licht"});
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = ProjectFormat::SplitLines(f.readAll());
+        const ProjectFormat::Header h = ProjectFormat::ParseHeader(lines.value(0));
+        QByteArray plain = "@V=TLK20\r\n";
+        for (int i = 1; i < lines.size(); ++i) {
+            ProjectFormat::UnscrambleProjectLine(lines[i], h);
+            if (!lines[i].startsWith("@XTPA=")) plain += lines[i] + "\r\n";
+        }
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(plain);
+    }
+    startUp();
+    EXPECT_EQ(UserRights, Rights::Everything);
+    EXPECT_FALSE(MainF->EinstellBtn->isEnabled());
+    EXPECT_FALSE(MainF->ModulAuswBtn->isEnabled());
+    const QStringList boxes = TestPort().BoxTexts();
+    ASSERT_EQ(boxes.size(), 1) << boxes.join('|').toStdString();
+    EXPECT_TRUE(boxes[0].contains(u"Die Zeile @XTPA=… fehlt")) << boxes[0].toStdString();
+    EXPECT_FALSE(boxes[0].contains(u"chef"));
+    struct Case {
+        const char* entry;
+        uint32_t rights;
+        QStringList boxes;
+    } cases[] = {
+        {"chef", Rights::Everything, {kWrongPassword}},
+        {"gast", Rights::ModuleWindows, {}},
+    };
+    for (const Case& c : cases) {
+        TestPort().Reset();
+        onPasswordModal([&](QWidget* m) {
+            auto* p = qobject_cast<TPasswordF*>(m);
+            ASSERT_NE(p, nullptr);
+            enter(*p, c.entry);
+        });
+        MainF->Sicherheit1->trigger();
+        EXPECT_EQ(UserRights, c.rights) << c.entry;
+        EXPECT_EQ(TestPort().BoxTexts(), c.boxes) << c.entry;
+    }
 }
 
 }  // namespace

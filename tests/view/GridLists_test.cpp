@@ -21,6 +21,7 @@
 #include "model/Items.h"
 #include "model/ListHelpers.h"
 #include "model/NameKey.h"
+#include "model/ProjectEdits.h"
 #include "model/ProjectMarks.h"
 #include "model/StartupDefs.h"
 #include "view/AnwSim.h"
@@ -103,7 +104,8 @@ protected:
 // A row's stored name, entered by a click or passed through with Tab and left without a choice,
 // keeps naming its object: found in its list in either form, or shown and kept as it is when the
 // list lacks it. Never the list's first entry in its place, and a device found in its other form
-// keeps the row's action.
+// keeps the row's action. The row is written back as it was stored, in the form it was stored
+// in, and the project has nothing new to save.
 TEST_F(GridLists, AStoredNameStaysInItsRowHoweverTheCellIsLeft) {
     struct Case {
         const char* window;
@@ -145,6 +147,7 @@ TEST_F(GridLists, AStoredNameStaysInItsRowHoweverTheCellIsLeft) {
             MakroTimeList.Clear();
             AnwSimList.Clear();
             (times ? MakroTimeList : AnwSimList).Add(cells.join(u';'));
+            MarkProjectUnchanged();
             for (const TListGrid& g : grids()) {
                 if (QString::fromUtf8(g.name) != QString::fromUtf8(c.window)) continue;
                 const std::unique_ptr<TCellGridF> d = g.open();
@@ -160,10 +163,11 @@ TEST_F(GridLists, AStoredNameStaysInItsRowHoweverTheCellIsLeft) {
                 const QStringList rows = g.stored();
                 ASSERT_EQ(rows.size(), 1);
                 QStringList after = cells;
-                // A name found in its list may come back in the list's form of it.
-                after[c.column] = c.shown.isEmpty() ? c.stored : GetField(c.column + 1, rows[0]);
+                // A name found in its list comes back in the form it was stored in.
+                after[c.column] = c.stored;
                 EXPECT_TRUE(SameName(after[c.column], c.stored)) << rows[0].toStdString();
                 EXPECT_EQ(rows[0], after.join(u';'));
+                EXPECT_FALSE(ProjectIsChanged());
             }
         }
     }

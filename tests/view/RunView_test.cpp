@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <vector>
 #include "ControlPaint.h"
 #include "ScriptedUserPort.h"
 #include "TestSupport.h"
@@ -22,6 +23,7 @@
 #include "link/LinkGlobals.h"
 #include "link/LinkTestSupport.h"
 #include "model/Catalogue.h"
+#include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/ModelReset.h"
 #include "model/MsgLog.h"
@@ -220,6 +222,46 @@ TEST_F(RunView, ControlsFollowTheirValuesOnTheTickAndOnlyChangedOnesRepaint) {
     setValue(text, 42, 42);
     tick();
     EXPECT_EQ(panel->ValueText, "42");
+}
+
+// A bar starts at the start value the run starts with, also when a file written under the other
+// number format holds it with the other decimal separator.
+TEST_F(RunView, ABarStartsAtItsStoredStartValueWhicheverSeparatorItHolds) {
+    struct Case {
+        const char* type;
+        const char* start;
+        int shown;  // in tenths
+    };
+    const Case cases[] = {
+        {"Zahl", "20.5", 205}, {"Zahl", "20,5", 205}, {"TempSensor", "-3.5", -35},
+        {"TempSensor", "21,5", 215},
+    };
+    struct FormatBack {
+        ~FormatBack() { ResetFmtSettings(); }
+    } back;
+    std::vector<TPSObj*> bars;
+    for (const Case& c : cases) {
+        const int at = static_cast<int>(bars.size());
+        TPSObj* o = place(QStringLiteral("Balken%1").arg(at), c.type, 'Z',
+                          QRect(0, 40 * at, 100, 30));
+        o->RGBoxI = 1;
+        o->GgeFrom = -10;
+        o->GgeTo = 40;
+        o->StartVal = c.start;
+        bars.push_back(o);
+    }
+    for (const QChar separator : {QChar(u','), QChar(u'.')}) {
+        FmtSettings.DecimalSeparator = separator;
+        start();
+        for (size_t i = 0; i < bars.size(); ++i) {
+            auto* g = control<TPSGauge>(bars[i]);
+            ASSERT_NE(g, nullptr);
+            EXPECT_EQ(g->Value(), cases[i].shown)
+                << cases[i].type << " " << cases[i].start << " with "
+                << char(separator.unicode());
+        }
+        engine.Control->StopExecution();
+    }
 }
 
 TEST_F(RunView, BarRangesAndScales) {

@@ -13,6 +13,7 @@
 #include "model/Convert.h"
 #include "model/ListHelpers.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectEdits.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -432,7 +433,7 @@ int TMacroAssign::AssignStatement(const TCodeReader& code, int& pos, uint8_t sta
             double r = 0;
             int32_t seconds = 0;
             GetVarValue(code.U16(p + 2).value_or(0xFFFF), r, seconds);
-            obj->DimS = static_cast<int16_t>(SecondsToTimeCode(seconds));
+            SetDimSpeed(*obj, static_cast<int16_t>(SecondsToTimeCode(seconds)));
             obj->Run.DimReq = 1;
         }
         p += code.Is(p + 4, ')') ? 5 : 4;

@@ -70,6 +70,11 @@ void TMacroExec::LeaveOutSince(int64_t beganMs) {
     startMs = std::max(startMs, std::min(moved, leftOutLimitMs));
 }
 
+int64_t TMacroExec::MsBeforeTimeOut() const {
+    if (timeOutOff) return -1;
+    return std::max<int64_t>(leftOutLimitMs + kMacroTimeoutMs - MacroClockMs(), 0);
+}
+
 // Interpreter
 // --------------------------------------------------------------------------------------
 
@@ -185,6 +190,7 @@ bool TMacroInterp::ExecMacroCode(TPSObj& obj, int& callRequest) {
     obj.Run.Waiting = 0;
     exec.startMs = chainStartMs_;
     exec.leftOutLimitMs = chainLeftOutLimitMs_;
+    exec.timeOutOff = run_.DebugMode;
     // The time-out is tested before every statement; asking the window system for messages costs
     // more than a statement, so they are fetched when the clock has moved on (every few
     // milliseconds), far below anything a user or a device could notice. The last fetch counts

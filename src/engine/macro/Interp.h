@@ -33,12 +33,18 @@ struct TMacroExec {
     // How far the start may be moved on: the chain's real start plus the time-out. What is left
     // out thus stays within 2300 ms in all for the macro and everything it calls.
     int64_t leftOutLimitMs = 0;
-    int callRequest = -1;  // object index of an AUFRUFEN, or -1
+    int callRequest = -1;     // object index of an AUFRUFEN, or -1
+    bool timeOutOff = false;  // the debugger runs the macro: no time-out
     // A statement that waits on the outside world (writing a file, a script) does not count its
     // own duration: the start moves on by the time since `beganMs`, but never past
     // `leftOutLimitMs`. In a loop over such a statement nearly all the time is its duration: left
     // out without a bound, the loop would run on for minutes while the run stands still.
     void LeaveOutSince(int64_t beganMs);
+    // The real time a statement that waits on the outside world may still take before the macro
+    // runs out of its time: what is left of the 2300 ms after the most the start may still move
+    // on. A statement that takes no longer never holds the program past the time-out; -1 while
+    // the time-out is off.
+    int64_t MsBeforeTimeOut() const;
 };
 
 // The clock of the macro time-out and of the message processing between statements: milliseconds

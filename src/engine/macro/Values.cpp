@@ -7,6 +7,7 @@
 
 #include "engine/EngineHooks.h"
 #include "engine/MailServices.h"
+#include "engine/StatementErrors.h"
 #include "engine/macro/MacroMachine.h"
 #include "engine/macro/ValueChange.h"
 #include "model/Catalogue.h"
@@ -183,9 +184,11 @@ void TMacroValues::BoundText(int sym, QString& text, const QString& stored) {
     if (text.size() <= kMaxTextLength) return;
     text.truncate(kMaxTextLength);
     if (stored.size() == kMaxTextLength) return;  // already at the limit: said once
-    LogEvent(QStringLiteral("Text von %1 auf %2 Zeichen gekürzt")
-                 .arg(run_.Symbols.InRange(sym) ? run_.Symbols.Strings(sym) : QString::number(sym),
-                      QString::number(kMaxTextLength)));
+    const QString name =
+        run_.Symbols.InRange(sym) ? run_.Symbols.Strings(sym) : QString::number(sym);
+    LogStatementError(QStringLiteral("gekürzt ") + name,
+                      QStringLiteral("Text von %1 auf %2 Zeichen gekürzt")
+                          .arg(name, QString::number(kMaxTextLength)));
 }
 
 int TMacroValues::SetVarString(int sym, const QString& text, TSetFlags flags) {
