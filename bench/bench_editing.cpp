@@ -12,6 +12,7 @@
 #include "model/Globals.h"
 #include "model/ModelReset.h"
 #include "model/ProjectMaint.h"
+#include "model/ProjectMarks.h"
 #include "model/UserPort.h"
 
 namespace {

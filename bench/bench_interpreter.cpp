@@ -13,6 +13,7 @@
 #include "model/Globals.h"
 #include "model/ModelReset.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectMarks.h"
 
 namespace {
 

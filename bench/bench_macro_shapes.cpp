@@ -14,6 +14,7 @@
 #include "model/Globals.h"
 #include "model/ModelReset.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectMarks.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "model/ModelReset.h"
 #include "model/ObjTypes.h"
 #include "model/ProjectEdits.h"
+#include "model/ProjectMarks.h"
 #include "model/Settings.h"
 #include "shell/Einstell.h"
 

@@ -15,6 +15,7 @@
 #include "model/ModelReset.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"
+#include "model/ProjectMarks.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
 #include "shell/Main.h"

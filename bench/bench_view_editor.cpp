@@ -10,6 +10,7 @@
 #include "model/Items.h"
 #include "model/ModelReset.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectMarks.h"
 #include "model/Settings.h"
 #include "view/Extwin1.h"
 

@@ -12,6 +12,7 @@
 #include "model/ListHelpers.h"
 #include "model/NameKey.h"
 #include "model/ProjectEdits.h"
+#include "model/ProjectMarks.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
 

@@ -372,11 +372,7 @@ public:
 
 // Objects --------------------------------------------------------------------------------------
 
-// Creates an object under `name` and returns its handle; nil when the name is taken (after an
-// error box). The list key is `name` exactly as passed. Neither this nor ObjectNameTaken and
-// NextObjectNumber scans the list: they ask an index of the names and numbers, which follows
-// the list's rows and looks again at every object reached since it last looked.
-PPSObj CreateObject(const QString& name);
+// Objects are made by the model (model/ProjectMarks.h, private to it), which marks the project.
 // True when `name` is taken: it is the same name (NameKey) as a key or a code name of
 // `ObjectList`.
 bool ObjectNameTaken(const QString& name);

@@ -15,6 +15,8 @@
 #include "model/NameKey.h"
 #include "model/Password.h"
 #include "model/ProjectMaint.h"
+#include "model/ProjectMarks.h"
+#include "model/ProjectStartUp.h"
 #include "model/Settings.h"
 
 namespace {
@@ -615,4 +617,10 @@ PDevice AttachNewDevice(TPSModul& module, const PPSObj& object) {
     DeviceList.AddObject(o.ObjName, device);
     o.DevHandle = device;
     return device;
+}
+
+PPSObj CreateModuleObject(TPSModul& module, const QString& name) {
+    const PPSObj object = CreateObject(name);
+    if (object.Alive()) AttachNewDevice(module, object);
+    return object;
 }

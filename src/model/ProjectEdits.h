@@ -43,27 +43,12 @@ public:
 void AddProjectObserver(TProjectObserver* observer);
 void RemoveProjectObserver(TProjectObserver* observer);
 
-// The model's own marks, for the model's units alone (making an object, saving, loading and
-// emptying the project). A window changes the project through a named operation below, which
-// knows what it changed; the layer check refuses these names in the window layers.
-// Some record changed: the project has something to save.
-void MarkProjectChanged();
-// The project was saved, loaded or emptied.
-void MarkProjectUnchanged();
-// The flag as it was before a change that was taken back whole (a module whose objects could not
-// be made): nothing is told, since nothing stayed changed.
-void RestoreProjectChanged(bool changed);
-// A new project was made with its default objects: it counts as changed, yet until the first
-// edit there is nothing of the user's to lose.
-void ProjectMadeNew();
+// The model's own marks (model/ProjectMarks.h) and the start-up's (model/ProjectStartUp.h) are
+// declared apart: the layer check refuses the one header outside the model, the other outside
+// the start-up.
 
 // The project has unsaved changes (a new project with its defaults counts).
 bool ProjectIsChanged();
-// The program starts without a project file, and nothing is left to save.
-void NoProjectOpen();
-// What the start-up made (the last project loaded, or a new one with its defaults) is the project
-// as opened: nothing is left to save.
-void StartUpFinished();
 // The project holds edits of the user's that are not saved: changed, and not a new project as it
 // was made. Asking whether to save before it is left makes sense only then.
 bool UnsavedUserEdits();
@@ -210,3 +195,8 @@ PPSObj CreateObjectWhole(const QString& name, const std::function<void(TPSObj&)>
 // the object's code name, which is also the device's name. Its kind, address and display name
 // are the caller's. Nothing is marked or told: the module's announcement does that.
 PDevice AttachNewDevice(TPSModul& module, const PPSObj& object);
+// A new object of a module being made (in the `make` of `AddModuleWhole`) under `name`, with its
+// device attached (`AttachNewDevice`, reached as the object's `DevHandle`): the object marks the
+// project, and the two are told with the module. Nil, after the box, when the name is taken; no
+// device is made then.
+PPSObj CreateModuleObject(TPSModul& module, const QString& name);

@@ -23,6 +23,7 @@
 #include "model/ProjectFileWriter.h"
 #include "model/ProjectFormat.h"
 #include "model/ProjectMaint.h"
+#include "model/ProjectMarks.h"
 #include "model/ProjectText.h"
 #include "model/SystemErrorText.h"
 #include "model/UserPort.h"

@@ -10,6 +10,7 @@
 #include "model/DeviceModels.h"
 #include "model/ProjectFileKeys.h"
 #include "model/ProjectFileNotes.h"
+#include "model/ProjectMarks.h"
 #include "model/Settings.h"
 
 namespace ProjectFileDetail {

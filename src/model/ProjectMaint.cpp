@@ -17,6 +17,7 @@
 #include "model/Password.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
+#include "model/ProjectMarks.h"
 #include "model/ProjectText.h"
 #include "model/RainCounters.h"
 #include "model/Settings.h"

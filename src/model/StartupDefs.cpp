@@ -7,6 +7,7 @@
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectMarks.h"
 #include "resources/StringTable.h"
 
 int16_t MaxInterfaceIdx = 15;

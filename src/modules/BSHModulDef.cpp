@@ -267,11 +267,6 @@ void TBSHModulDefF::SelModulBtnClick() {
 
     QString objName = name;
     MakeUniqueObjectName(objName);
-    PPSObj obj = CreateObject(objName);
-    if (!obj.Alive()) {
-        ShowErrorBox(QString::fromUtf8(kNoObject));
-        return;
-    }
     PPSModul module = CreateModule();
     if (ShowTypes) {
         module->SerNo = QStringLiteral("-");
@@ -288,32 +283,41 @@ void TBSHModulDefF::SelModulBtnClick() {
     module->MSysT = kApplianceFamily;
     module->MAnzDev = 1;
 
-    PDevice dev = AttachNewDevice(*module, obj);
-    dev->DBez = objName;
-    dev->DID = module->MID;
-    dev->DTyp = static_cast<int16_t>(module->MID);
-    dev->DArt = 15;
-    dev->DAdrT = 204;
-    dev->DForm = 0;
+    // The object is made with its module and told with it, whole.
+    const bool made = AddModuleWhole(objName, module, [&] {
+        const PPSObj obj = CreateModuleObject(*module, objName);
+        if (!obj.Alive()) {
+            ShowErrorBox(QString::fromUtf8(kNoObject));
+            return false;
+        }
+        TDevice& dev = *obj->DevHandle;
+        dev.DBez = objName;
+        dev.DID = module->MID;
+        dev.DTyp = static_cast<int16_t>(module->MID);
+        dev.DArt = 15;
+        dev.DAdrT = 204;
+        dev.DForm = 0;
 
-    obj->RunAdr.Count = 9;
-    obj->HdwTyp = 3;
-    obj->OArt = kArtStates;
-    obj->OEdtPg = static_cast<uint16_t>(kApplianceFamily);
-    obj->ObjTypO = 20;
-    obj->Typ = module->MTyp;
-    obj->OTypInfo = ApplianceTypeInfo(module->MTyp);
-    obj->OZustInfo = AppliancePictureInfo(module->MTyp);
-    // Registered once per type: a second module of the type adds no second definition.
-    if (TypDefList.IndexOf(obj->Typ) < 0) {
-        TypDefList.AddObject(obj->Typ, std::make_shared<TStrObj>(TStrObj{obj->OTypInfo, 2}));
-        TypDefBList.AddObject(obj->Typ, std::make_shared<TStrObj>(TStrObj{obj->OZustInfo, 2}));
-    }
-    QString vars;
-    ComServer.GetTypeSysVars(module->MID, vars);
-    obj->OSysVars = vars;
-
-    AddModule(objName, module);
+        obj->RunAdr.Count = 9;
+        obj->HdwTyp = 3;
+        obj->OArt = kArtStates;
+        obj->OEdtPg = static_cast<uint16_t>(kApplianceFamily);
+        obj->ObjTypO = 20;
+        obj->Typ = module->MTyp;
+        obj->OTypInfo = ApplianceTypeInfo(module->MTyp);
+        obj->OZustInfo = AppliancePictureInfo(module->MTyp);
+        // Registered once per type: a second module of the type adds no second definition.
+        if (TypDefList.IndexOf(obj->Typ) < 0) {
+            TypDefList.AddObject(obj->Typ, std::make_shared<TStrObj>(TStrObj{obj->OTypInfo, 2}));
+            TypDefBList.AddObject(obj->Typ,
+                                  std::make_shared<TStrObj>(TStrObj{obj->OZustInfo, 2}));
+        }
+        QString vars;
+        ComServer.GetTypeSysVars(module->MID, vars);
+        obj->OSysVars = vars;
+        return true;
+    });
+    if (!made) return;
     Created = module;
     ListApplianceModules();
     for (int i = 0; i < ModulBox->count(); ++i)

@@ -99,11 +99,6 @@ PPSModul CreateIRDeviceModule(const QString& name, const QList<TStateObj>& keys)
     }
     QString objName = name;
     MakeUniqueIRName(objName);
-    PPSObj obj = CreateObject(objName);
-    if (!obj.Alive()) {
-        ShowErrorBox(QString::fromUtf8(kNoObject));
-        return {};
-    }
     PPSModul module = CreateModule();
     module->MName = name;
     module->MDesc = name == QString::fromUtf8(kBaseName) ? QString::fromUtf8(kDisplayName) : name;
@@ -112,24 +107,31 @@ PPSModul CreateIRDeviceModule(const QString& name, const QList<TStateObj>& keys)
     module->MTyp = QString::fromUtf8(kBaseName);
     module->MAnzDev = 1;
 
-    PDevice dev = AttachNewDevice(*module, obj);
-    dev->DID = kIRModuleType;
-    dev->DTyp = static_cast<int16_t>(kIRModuleType);
-    dev->DArt = 3;
-    dev->DAdrT = 204;
-    dev->DForm = 19;
+    // The object is made with its module and told with it, whole.
+    const bool made = AddModuleWhole(name, module, [&] {
+        const PPSObj obj = CreateModuleObject(*module, objName);
+        if (!obj.Alive()) {
+            ShowErrorBox(QString::fromUtf8(kNoObject));
+            return false;
+        }
+        TDevice& dev = *obj->DevHandle;
+        dev.DID = kIRModuleType;
+        dev.DTyp = static_cast<int16_t>(kIRModuleType);
+        dev.DArt = 3;
+        dev.DAdrT = 204;
+        dev.DForm = 19;
 
-    obj->HdwTyp = 3;
-    obj->OArt = kArtStates;
-    obj->OEdtPg = static_cast<uint16_t>(kIRModuleType);
-    obj->ObjTypO = 1;
-    obj->OBSInpRG = 1;
-    obj->Typ = QString::fromUtf8(kBaseName);
-    obj->OTypInfo = IRKeysTypeInfo(QString::fromUtf8(kTypeInfoName), keys);
-    obj->OZustInfo = IRKeysStateInfo(QString::fromUtf8(kTypeInfoName), keys);
-
-    AddModule(name, module);
-    return module;
+        obj->HdwTyp = 3;
+        obj->OArt = kArtStates;
+        obj->OEdtPg = static_cast<uint16_t>(kIRModuleType);
+        obj->ObjTypO = 1;
+        obj->OBSInpRG = 1;
+        obj->Typ = QString::fromUtf8(kBaseName);
+        obj->OTypInfo = IRKeysTypeInfo(QString::fromUtf8(kTypeInfoName), keys);
+        obj->OZustInfo = IRKeysStateInfo(QString::fromUtf8(kTypeInfoName), keys);
+        return true;
+    });
+    return made ? module : PPSModul();
 }
 
 TIRDeviceDefF::TIRDeviceDefF(QWidget* parent) : QDialog(parent) {

@@ -205,9 +205,9 @@ bool moduleNameTaken(const QString& name) {
     return ObjectNameTaken(name) || DeviceList.IndexOf(name) >= 0;
 }
 
-// The device of a new channel object with the defaults of its type code.
-PDevice attachDevice(TPSModul& module, const PPSObj& object, int32_t typeCode) {
-    PDevice device = AttachNewDevice(module, object);
+// The device a new channel object came with, given the defaults of its type code.
+PDevice setUpDevice(const PPSObj& object, int32_t typeCode) {
+    PDevice device = object->DevHandle;
     device->DBez = object->ObjName;
     InitDeviceForType(typeCode, *device);
     return device;
@@ -383,13 +383,13 @@ bool CreateChannelObjects(const PPSModul& module) {
             reportNoRadioAddress();
             return false;
         }
-        const PPSObj object = CreateObject(name);
+        const PPSObj object = CreateModuleObject(m, name);
         if (!object.Alive()) {
             ShowErrorBox(QString::fromUtf8(kObjectRefused));
             return false;
         }
         TPSObj& o = *object;
-        TDevice& d = *attachDevice(m, object, code);
+        TDevice& d = *setUpDevice(object, code);
         if (def) {
             o.OArt = def->art;
             o.HdwTyp = def->hdwTyp;
@@ -420,13 +420,13 @@ bool CreateWeatherObjects(const PPSModul& module) {
     PDevice devices[std::size(kWeatherObjects)];
     for (size_t i = 0; i < std::size(kWeatherObjects); ++i) {
         const WeatherObjectDef& def = kWeatherObjects[i];
-        objects[i] = CreateObject(base + QLatin1String(def.suffix));
+        objects[i] = CreateModuleObject(m, base + QLatin1String(def.suffix));
         if (!objects[i].Alive()) {
             ShowErrorBox(QString::fromUtf8(kObjectRefused));
             return false;
         }
         TPSObj& o = *objects[i];
-        devices[i] = attachDevice(m, objects[i], DeviceCode::WeatherSensor);
+        devices[i] = setUpDevice(objects[i], DeviceCode::WeatherSensor);
         TDevice& d = *devices[i];
         if (def.bez) o.OBez = QString::fromUtf8(def.bez);
         o.OArt = def.art;

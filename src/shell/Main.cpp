@@ -43,6 +43,7 @@
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"
+#include "model/ProjectStartUp.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"

@@ -16,6 +16,7 @@
 #include "engine/Automation.h"
 #include "engine/RunFixture.h"
 #include "model/ProjectEdits.h"
+#include "model/ProjectStartUp.h"
 #include "model/StartupDefs.h"
 #include "shell/ObjDataCom.h"
 

@@ -18,6 +18,7 @@
 #include "editing/ObjectEditorDoor.h"
 #include "editing/SelectObj.h"
 #include "model/Items.h"
+#include "model/ProjectMarks.h"
 #include "view/Extwin1.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "EditingFixture.h"
 #include "editing/NewObj.h"
 #include "model/ProjectEdits.h"
+#include "model/ProjectMarks.h"
 #include "view/ExtInpEdt.h"
 
 namespace {

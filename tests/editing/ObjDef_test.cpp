@@ -31,6 +31,7 @@
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"
+#include "model/ProjectMarks.h"
 #include "view/GetBitMap.h"
 #include "view/Image.h"
 #include "view/RadioGroup.h"

@@ -21,6 +21,7 @@
 #include "model/Globals.h"
 #include "model/ModelReset.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectMarks.h"
 #include "model/Settings.h"
 
 class StatementTest : public ::testing::Test {

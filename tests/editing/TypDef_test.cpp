@@ -13,6 +13,7 @@
 #include "editing/ObjDef.h"
 #include "editing/TypDef.h"
 #include "model/GlobalDefs.h"
+#include "model/ProjectMarks.h"
 #include "view/Extwin1.h"
 
 namespace {

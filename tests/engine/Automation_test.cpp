@@ -8,6 +8,7 @@
 #include "RunFixture.h"
 #include "engine/ObjValues.h"
 #include "model/ProjectEdits.h"
+#include "model/ProjectMarks.h"
 
 namespace {
 struct RecordingPort : TAutomationPort {

@@ -16,6 +16,7 @@
 #include "model/Globals.h"
 #include "model/ModelReset.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectMarks.h"
 #include "model/Text1252.h"
 
 // "BD B4 &6 B9 ( %2 ) x": two hex digits are a byte, "&n" and "%n" an operand, anything else

@@ -20,6 +20,7 @@
 #include "model/ModelReset.h"
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectMarks.h"
 #include "model/Text1252.h"
 
 // Records what the engine's services were asked to do.

@@ -18,6 +18,7 @@
 #include "HandlerFixture.h"
 #include "engine/Handlers.h"
 #include "model/ProjectEdits.h"
+#include "model/ProjectMarks.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "model/ModelReset.h"
 #include "model/NameKey.h"
 #include "model/ProjectEdits.h"
+#include "model/ProjectMarks.h"
 #include "model/Settings.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "model/ModuleEdit.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
+#include "model/ProjectMarks.h"
 #include "model/Settings.h"
 
 namespace {

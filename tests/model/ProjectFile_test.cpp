@@ -19,6 +19,7 @@
 #include "model/ProjectFile.h"
 #include "model/ProjectFormat.h"
 #include "model/ProjectMaint.h"
+#include "model/ProjectMarks.h"
 #include "model/ProjectText.h"
 #include "model/RainCounters.h"
 #include "model/Settings.h"

@@ -14,6 +14,7 @@
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"
+#include "model/ProjectMarks.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
 

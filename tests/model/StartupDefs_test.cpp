@@ -6,6 +6,7 @@
 #include "model/ModelReset.h"
 #include "model/ObjTypes.h"
 #include "model/ProjectEdits.h"
+#include "model/ProjectMarks.h"
 #include "model/StartupDefs.h"
 
 namespace {

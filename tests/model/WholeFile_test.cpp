@@ -22,6 +22,7 @@
 #include "model/MsgLog.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"
+#include "model/ProjectMarks.h"
 #include "model/RainCounters.h"
 #include "model/RegistryEx.h"
 #include "model/Settings.h"

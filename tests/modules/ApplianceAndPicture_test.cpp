@@ -12,6 +12,7 @@
 #include "ModuleFixture.h"
 #include "model/ListHelpers.h"
 #include "model/ProjectEdits.h"
+#include "model/ProjectMarks.h"
 #include "modules/BSHModulDef.h"
 #include "modules/SelPicture.h"
 #include "view/Image.h"

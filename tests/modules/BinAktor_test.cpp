@@ -26,6 +26,7 @@
 #include "model/Convert.h"
 #include "model/ListHelpers.h"
 #include "model/ProjectEdits.h"
+#include "model/ProjectMarks.h"
 #include "model/StartupDefs.h"
 #include "modules/BinAktor.h"
 #include "modules/BinSensor.h"

@@ -20,6 +20,7 @@
 #include "model/Owned.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
+#include "model/ProjectMarks.h"
 #include "model/StartupDefs.h"
 #include "modules/BinSensor.h"
 #include "modules/IOHdw.h"

@@ -21,6 +21,7 @@
 #include "link/IRTrans.h"
 #include "model/ListHelpers.h"
 #include "model/ProjectEdits.h"
+#include "model/ProjectMarks.h"
 #include "model/Settings.h"
 #include "modules/IRDeviceDef.h"
 #include "modules/IRModul.h"

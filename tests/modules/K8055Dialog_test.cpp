@@ -25,6 +25,7 @@
 #include "model/ModuleEdit.h"
 #include "model/Password.h"
 #include "model/ProjectEdits.h"
+#include "model/ProjectMarks.h"
 #include "model/Settings.h"
 #include "modules/K8055.h"
 

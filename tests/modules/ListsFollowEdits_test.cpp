@@ -13,6 +13,7 @@
 #include "editing/SelectObj.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
+#include "model/ProjectMarks.h"
 #include "modules/BinAktor.h"
 #include "modules/ModulAusw.h"
 #include "modules/ModuleCreation.h"

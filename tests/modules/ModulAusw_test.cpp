@@ -17,6 +17,7 @@
 #include "model/ListHelpers.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
+#include "model/ProjectMarks.h"
 #include "model/RainCounters.h"
 #include "modules/IRDeviceDef.h"
 #include "modules/ModulAusw.h"

@@ -5,6 +5,7 @@
 #include "model/ListHelpers.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
+#include "model/ProjectMarks.h"
 #include "model/RainCounters.h"
 #include "modules/ModuleCreation.h"
 

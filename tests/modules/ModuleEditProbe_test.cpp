@@ -12,6 +12,7 @@
 #include "ModuleFixture.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
+#include "model/ProjectMarks.h"
 #include "modules/IRDeviceDef.h"
 #include "modules/IRModul.h"
 #include "modules/ModulAusw.h"

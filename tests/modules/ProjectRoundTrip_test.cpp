@@ -11,6 +11,7 @@
 #include "model/Paths.h"
 #include "model/ProjectFormat.h"
 #include "model/ProjectMaint.h"
+#include "model/ProjectMarks.h"
 #include "model/RainCounters.h"
 #include "model/Text1252.h"
 #include "modules/ModuleCreation.h"

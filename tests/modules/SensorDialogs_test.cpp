@@ -34,6 +34,7 @@
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"
+#include "model/ProjectMarks.h"
 #include "model/RainCounters.h"
 #include "model/StartupDefs.h"
 #include "modules/AnalogSensor.h"

@@ -17,6 +17,7 @@
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"
+#include "model/ProjectMarks.h"
 #include "model/Text1252.h"
 #include "modules/IRDeviceDef.h"
 #include "modules/IRModul.h"

@@ -25,6 +25,7 @@
 #include "model/Catalogue.h"
 #include "model/Items.h"
 #include "model/ProjectEdits.h"
+#include "model/ProjectMarks.h"
 #include "modules/BinSensor.h"
 #include "modules/ModulAusw.h"
 #include "modules/ModuleCreation.h"

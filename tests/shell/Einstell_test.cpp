@@ -33,6 +33,7 @@
 #include "model/Einstell.h"
 #include "model/Password.h"
 #include "model/ProjectEdits.h"
+#include "model/ProjectMarks.h"
 #include "model/Text1252.h"
 #include "shell/Einstell.h"
 #include "view/Astro1.h"

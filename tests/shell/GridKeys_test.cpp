@@ -21,6 +21,7 @@
 #include "model/Catalogue.h"
 #include "model/Globals.h"
 #include "model/Items.h"
+#include "model/ProjectMarks.h"
 #include "model/TimeSlots.h"
 #include "modules/BinAktor.h"
 #include "modules/ModuleCreation.h"

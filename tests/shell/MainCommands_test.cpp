@@ -20,6 +20,7 @@
 #include "engine/Statements.h"
 #include "link/CommCon.h"
 #include "model/ProjectEdits.h"
+#include "model/ProjectMarks.h"
 #include "modules/ModulAusw.h"
 #include "shell/ErrorTrap.h"
 #include "view/HdwInterf.h"

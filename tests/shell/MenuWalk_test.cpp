@@ -25,6 +25,7 @@
 #include "ShellFixture.h"
 #include "editing/EditMakro.h"
 #include "link/CommK8055.h"
+#include "model/ProjectMarks.h"
 #include "modules/IOHdw.h"
 #include "modules/ModulAusw.h"
 #include "shell/Cancel.h"

@@ -15,6 +15,7 @@
 #include "model/Password.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectFormat.h"
+#include "model/ProjectMarks.h"
 #include "shell/Password.h"
 #include "shell/Security.h"
 

@@ -17,6 +17,7 @@
 #include "model/ModelReset.h"
 #include "model/ObjTypes.h"
 #include "model/Owned.h"
+#include "model/ProjectMarks.h"
 #include "model/Settings.h"
 #include "shell/Eingabe.h"
 #include "shell/RunInputWindow.h"

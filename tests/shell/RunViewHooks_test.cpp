@@ -1,6 +1,7 @@
 // The run view among the program's windows: closing the module selection builds a running view
 // again, so that changed modules show at once.
 #include "ShellFixture.h"
+#include "model/ProjectMarks.h"
 #include "modules/ModulAusw.h"
 
 namespace {

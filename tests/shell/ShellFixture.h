@@ -26,6 +26,7 @@
 #include "model/Paths.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"
+#include "model/ProjectMarks.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
 #include "shell/Main.h"

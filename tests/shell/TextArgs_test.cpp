@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "ShellFixture.h"
+#include "model/ProjectMarks.h"
 #include "model/Text1252.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "ShellFixture.h"
+#include "model/ProjectMarks.h"
 #include "shell/ErrorTrap.h"
 #include "shell/Usprtdlg.h"
 

@@ -13,6 +13,7 @@
 
 #include "ShellFixture.h"
 #include "model/Items.h"
+#include "model/ProjectMarks.h"
 #include "shell/Einstell.h"
 #include "shell/EinstellObjectList.h"
 

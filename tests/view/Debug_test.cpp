@@ -20,6 +20,7 @@
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"
+#include "model/ProjectMarks.h"
 #include "view/Debug.h"
 #include "view/Extwin1.h"
 #include "engine/IntRunEngine.h"

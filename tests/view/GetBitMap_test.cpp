@@ -17,6 +17,7 @@
 #include "model/ListHelpers.h"
 #include "model/ModelReset.h"
 #include "model/ProjectEdits.h"
+#include "model/ProjectMarks.h"
 #include "model/Settings.h"
 #include "view/GetBitMap.h"
 #include "view/Image.h"

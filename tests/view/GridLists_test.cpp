@@ -22,6 +22,7 @@
 #include "model/ListHelpers.h"
 #include "model/NameKey.h"
 #include "model/ProjectEdits.h"
+#include "model/ProjectMarks.h"
 #include "model/StartupDefs.h"
 #include "view/AnwSim.h"
 #include "view/CellGrid.h"

@@ -12,6 +12,7 @@
 #include "model/Globals.h"
 #include "model/ModelReset.h"
 #include "model/MsgLog.h"
+#include "model/ProjectMarks.h"
 #include "view/MsgList.h"
 #include "view/ShowMes.h"
 #include "view/ViewGlobals.h"

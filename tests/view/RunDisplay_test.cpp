@@ -15,6 +15,7 @@
 #include "model/ModelReset.h"
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectMarks.h"
 #include "model/Settings.h"
 #include "engine/IntRunEngine.h"
 #include "view/Intrun.h"

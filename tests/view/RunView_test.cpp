@@ -28,6 +28,7 @@
 #include "model/ModelReset.h"
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectMarks.h"
 #include "model/Settings.h"
 #include "model/TimeSlots.h"
 #include "view/ExtShowObj.h"

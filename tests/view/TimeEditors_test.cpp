@@ -10,6 +10,7 @@
 #include "engine/MakroTimes.h"
 #include "engine/RunFixture.h"
 #include "model/ProjectEdits.h"
+#include "model/ProjectMarks.h"
 #include "model/StartupDefs.h"
 #include "view/AnwSim.h"
 #include "view/CellGrid.h"

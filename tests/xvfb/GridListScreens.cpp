@@ -16,6 +16,7 @@
 #include "model/Globals.h"
 #include "model/Items.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectMarks.h"
 #include "model/StartupDefs.h"
 #include "view/AnwSim.h"
 #include "view/MakroTimes.h"

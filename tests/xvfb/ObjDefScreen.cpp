@@ -13,6 +13,7 @@
 #include "model/Catalogue.h"
 #include "model/Globals.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectMarks.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"

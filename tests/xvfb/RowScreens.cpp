@@ -17,6 +17,7 @@
 #include "model/Globals.h"
 #include "model/Items.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectMarks.h"
 #include "model/StartupDefs.h"
 #include "model/TimeSlots.h"
 #include "shell/Cancel.h"

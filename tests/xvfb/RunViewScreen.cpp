@@ -15,6 +15,7 @@
 #include "model/Globals.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"
+#include "model/ProjectMarks.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"

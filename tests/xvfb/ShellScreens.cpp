@@ -21,6 +21,7 @@
 #include "model/Globals.h"
 #include "model/Items.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectMarks.h"
 #include "model/StartupDefs.h"
 #include "shell/Eingabe.h"
 #include "shell/Einstell.h"

@@ -29,6 +29,7 @@
 #include "model/Globals.h"
 #include "model/ModelReset.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectMarks.h"
 #include "model/UserPort.h"
 #include "shell/DesktopUserPort.h"
 
