@@ -22,6 +22,10 @@
 #                        private too)
 #   declared <header> <name>...  names of a private header that only the files that may include
 #                        it use (its own layer's, and a file its entry names)
+#   unwritten <list>...  lists no file may change outside the layers a "writer" line gives:
+#                        a writing member called on one, a value assigned to it or to a row's
+#                        item, or a reference that may write bound to it
+#   writer <layer>...    the layers whose own units may write the unwritten lists
 # An entry that no file uses is a fault too: the list stays what the code needs.
 # A list holds only if nothing hands on past it: a header on a layer's list may include of the
 # guarded layers only headers on the same list, and a header of a listed layer may include only
@@ -218,6 +222,8 @@ set(unnamed "")
 set(namers "")
 set(private "")
 set(declared "")
+set(unwritten "")
+set(writers "")
 if(NOT FACES STREQUAL "")
   file(STRINGS "${FACES}" faceLines)
   foreach(line ${faceLines})
@@ -245,6 +251,10 @@ if(NOT FACES STREQUAL "")
       foreach(word ${words})
         set(declaredBy_${word} "${header}")
       endforeach()
+    elseif(first STREQUAL "unwritten")
+      list(APPEND unwritten ${words})
+    elseif(first STREQUAL "writer")
+      list(APPEND writers ${words})
     else()
       foreach(header ${words})
         list(APPEND entries "${first}=${header}")
@@ -362,6 +372,37 @@ foreach(rule ${rules})
             endif()
             math(EXPR count "${count} + 1")
           endif()
+        endforeach()
+      endif()
+    endif()
+    # A list only its writers change: the rest read it, and change it through an operation of
+    # the model named for the edit, which knows whether the project is to be saved.
+    list(FIND writers "${name}" isWriter)
+    if(isWriter EQUAL -1 AND NOT unwritten STREQUAL "")
+      list(JOIN unwritten "|" listAlternatives)
+      set(listName "(^|[^A-Za-z0-9_])(${listAlternatives})")
+      set(writing "Add|AddObject|Insert|Delete|DeleteRange|Clear|Reserve|TakeRows|SetObject")
+      string(APPEND writing "|Sort|SetSorted")
+      set(writePatterns
+        "${listName}[ \t]*\\.[ \t]*(${writing})[ \t]*\\("
+        "(^|[{})])[ \t]*(${listAlternatives})[ \t]*(=[^=]|=$)"
+        "${listName}[ \t]*\\.[ \t]*Objects[ \t]*\\([^()]*\\)[ \t]*(=[^=]|=$)"
+        "${listName}[ \t]*\\.[ \t]*Objects[ \t]*\\([^()]*\\)[ \t]*(->|\\.)[ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*([-+*/|&^]?=[^=]|=$)"
+        "&[ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*(=|\\{|\\()[ \t]*(${listAlternatives})([^A-Za-z0-9_.]|$|[ \t]*\\.[ \t]*Objects)")
+      set(constBinding "const[^=({]*&[ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*(=|\\{|\\()[ \t]*(${listAlternatives})")
+      file(READ "${source}" text)
+      if(text MATCHES "${listName}([^A-Za-z0-9_]|$)")
+        stripCode(code "${text}")
+        string(REPLACE "\n" ";" codeLines "${code}")
+        foreach(codeLine ${codeLines})
+          foreach(pattern ${writePatterns})
+            if(codeLine MATCHES "${pattern}" AND NOT codeLine MATCHES "${constBinding}")
+              string(REGEX MATCH "(${listAlternatives})" written "${codeLine}")
+              string(APPEND faults "${shown}: writes ${written}; ${name} only reads the saved lists\n")
+              math(EXPR count "${count} + 1")
+              break()
+            endif()
+          endforeach()
         endforeach()
       endif()
     endif()

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "model/DefinitionEdits.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/Settings.h"
@@ -194,14 +195,13 @@ TTypDefF::TTypDefF(QWidget* parent) : QDialog(parent) {
         const QString name = TypDefList.Strings(i);
         auto* item = new QListWidgetItem;
         item->setData(Qt::UserRole, QVariant::fromValue(type));
-        if (type && type->Kind == kUserType) {
+        if (type && type->Kind == kUserType)
             item->setText(name);
-            TypDefList.Delete(i);
-        } else {
+        else
             item->setText(name + QString::fromLatin1(kReserved));
-        }
         TypBox->addItem(item);
     }
+    TakeUserTypesOut();
     SortListItems(TypBox);
     // 2. The first type shown.
     if (TypBox->count() > 0) {
@@ -222,10 +222,12 @@ void TTypDefF::done(int result) {
 void TTypDefF::FormClose() {
     if (handedBack_) return;
     handedBack_ = true;
+    std::vector<TTypeRow> types;
     for (int i = 0; i < TypBox->count(); ++i) {
         const std::shared_ptr<TStrObj> type = objOf(TypBox->item(i));
-        if (type && type->Kind == kUserType) TypDefList.AddObject(TypBox->item(i)->text(), type);
+        if (type && type->Kind == kUserType) types.emplace_back(TypBox->item(i)->text(), type);
     }
+    GiveUserTypesBack(types);
 }
 
 // ---- Selection -----------------------------------------------------------------------------
@@ -339,8 +341,7 @@ void TTypDefF::DelTypBtnClick() {
         return;
     }
     if (type->Kind != kUserType) return;
-    const int b = TypDefBList.IndexOf(selectedTypeName());
-    if (b >= 0) TypDefBList.Delete(b);
+    DeleteTypePictures(selectedTypeName());
     const int row = TypBox->currentRow();
     delete TypBox->takeItem(row);
     clearPicture();
@@ -386,10 +387,11 @@ void TTypDefF::DltZustBtnClick() {
 
 void TTypDefF::moveState(int from, int to) {
     if (!selectedIsUserType()) return;
-    const int b = TypDefBList.IndexOf(selectedTypeName());
+    const QString typeName = selectedTypeName();
+    const int b = TypDefBList.IndexOf(typeName);
     if (b >= 0 && TypDefBList.Objects(b))
-        TypDefBList.Objects(b)->Text =
-            SwapPictureKeys(TypDefBList.Objects(b)->Text, from + 1, to + 1);
+        SetTypePicturesText(typeName,
+                            SwapPictureKeys(TypDefBList.Objects(b)->Text, from + 1, to + 1));
     QListWidgetItem* item = TypZustLB->takeItem(from);
     TypZustLB->insertItem(to, item);
     TypZustLB->setCurrentRow(to);
@@ -421,27 +423,16 @@ void TTypDefF::ZustBitBtnClick() {
     const std::optional<QString> ref =
         ChoosePictureRef(current, PictureFileNaming::BareBmpInBmpDir);
     if (!ref) return;
-    if (b < 0 || !TypDefBList.Objects(b)) {
-        if (b >= 0) TypDefBList.Delete(b);
-        TypDefBList.AddObject(typeName, std::make_shared<TStrObj>(
-                                            TStrObj{typeName + u';' + stateKey + *ref, kUserType}));
-    } else {
-        QString& text = TypDefBList.Objects(b)->Text;
-        if (!GetKeyValue(stateKey, text).isEmpty())
-            SetKeyValue(stateKey, *ref, text);
-        else
-            text += u';' + stateKey + *ref;
-    }
+    SetTypeStatePicture(typeName, stateKey, *ref);
     TypZustLBClick();
 }
 
 void TTypDefF::ZustBitDelBtnClick() {
     const int row = TypZustLB->currentRow();
-    const int b = TypDefBList.IndexOf(selectedTypeName());
+    const QString typeName = selectedTypeName();
+    const int b = TypDefBList.IndexOf(typeName);
     if (row < 0 || b < 0 || !TypDefBList.Objects(b) || !selectedIsUserType()) return;
-    QString& text = TypDefBList.Objects(b)->Text;
-    DeleteKey(key(row + 1, "B:"), text);
-    if (!text.contains(QStringLiteral("B:"))) TypDefBList.Delete(b);
+    DeleteTypeStatePicture(typeName, key(row + 1, "B:"));
     clearPicture();
 }
 

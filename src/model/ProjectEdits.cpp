@@ -551,6 +551,10 @@ void SetViewOrder(const std::vector<std::shared_ptr<TViewInfo>>& views) {
     noteValueEdit(QStringLiteral("@ViewOrder"), before, after, TProjectEdit::Changed, QString());
 }
 
+void ReleaseViewsAtClose() {
+    ViewList.Clear();
+}
+
 void AddDebugEntry(const QString& name) {
     const QStringList before = DebugEntries;
     DebugEntries.append(name);

@@ -162,6 +162,9 @@ void ClearPasswords();
 // The views in the order the settings window lists them: `ViewList` becomes `views`, keyed by
 // their names. Told only when the views or their order changed.
 void SetViewOrder(const std::vector<std::shared_ptr<TViewInfo>>& views);
+// `ViewList` emptied as the settings window, which lists the views, goes with the program's
+// windows: no edit of the user's, so nothing is marked or told (the observers may be going too).
+void ReleaseViewsAtClose();
 // The traced objects' list (`DebugEntries`, saved with the project): an entry appended, and the
 // entry at `index` taken out.
 void AddDebugEntry(const QString& name);

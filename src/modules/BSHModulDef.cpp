@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "model/Catalogue.h"
+#include "model/DefinitionEdits.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/NameKinds.h"
@@ -307,11 +308,7 @@ void TBSHModulDefF::SelModulBtnClick() {
         obj->OTypInfo = ApplianceTypeInfo(module->MTyp);
         obj->OZustInfo = AppliancePictureInfo(module->MTyp);
         // Registered once per type: a second module of the type adds no second definition.
-        if (TypDefList.IndexOf(obj->Typ) < 0) {
-            TypDefList.AddObject(obj->Typ, std::make_shared<TStrObj>(TStrObj{obj->OTypInfo, 2}));
-            TypDefBList.AddObject(obj->Typ,
-                                  std::make_shared<TStrObj>(TStrObj{obj->OZustInfo, 2}));
-        }
+        RegisterApplianceType(obj->Typ, obj->OTypInfo, obj->OZustInfo);
         QString vars;
         ComServer.GetTypeSysVars(module->MID, vars);
         obj->OSysVars = vars;

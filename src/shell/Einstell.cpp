@@ -118,7 +118,7 @@ TEinstellF::~TEinstellF() {
     // FormDestroy.
     if (&ProjectWindows() == this) InstallProjectWindowPort(nullptr);
     ClearPreview();
-    ViewList.Clear();
+    ReleaseViewsAtClose();
     if (EinstellF == this) EinstellF = nullptr;
 }
 

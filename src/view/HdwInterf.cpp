@@ -30,6 +30,7 @@
 #include "link/LinkGlobals.h"
 #include "link/LinkTexts.h"
 #include "link/comm32ps.h"
+#include "model/DefinitionEdits.h"
 #include "model/DevAddr.h"
 #include "model/GlobalDefs.h"
 #include "model/Globals.h"
@@ -638,11 +639,12 @@ void THdwInterfF::fillUnitList() {
 }
 
 void THdwInterfF::takeListIntoWLIFList() {
-    WLIFList.Clear();
+    std::vector<std::pair<QString, std::shared_ptr<TSimpleClient>>> units;
     for (int i = 0; i < WLANListBox->count(); ++i) {
         QListWidgetItem* item = WLANListBox->item(i);
-        WLIFList.AddObject(item->text(), UnitOf(item));
+        units.emplace_back(item->text(), UnitOf(item));
     }
+    SetLanUnits(units);
     if (LanServer) LanServer->UnitsFromWLIFList();
 }
 
