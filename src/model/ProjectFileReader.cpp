@@ -185,7 +185,10 @@ bool endsInTag(QByteArrayView text) {
     const char* at = static_cast<const char*>(memrchr(text.data(), '@', text.size()));
     if (!at) return false;
     const QByteArrayView rest = text.sliced(at - text.data());
-    if (rest == "@E") return true;
+    // "@E" and "@C" are as likely typed as left by a lost line end, and losing them costs
+    // nothing to tell here: a file without its "@E" is refused as cut short, and "@C" opens no
+    // section. Telling them would name a sound line of the user's as damaged at every load.
+    if (rest == "@E" || rest == "@C") return false;
     for (const TagRow& row : kTags)
         if (rest == QByteArrayView(row.tag)) return true;
     return false;
