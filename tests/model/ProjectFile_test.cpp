@@ -2340,12 +2340,14 @@ TEST_F(ProjectFileTest, ALineThatHoldsTheNextOneIsReadAsTheTwoLinesItWas) {
         "@C",              // an object's end and the next object
     };
     const QString f = path("Naht.SPG");
+    // The first line of the clean file that starts as given; -1 when none does.
+    const auto lineStartingWith = [&clean](const char* start) {
+        for (int i = 0; i < clean.size(); ++i)
+            if (clean[i].startsWith(QString::fromUtf8(start))) return i;
+        return -1;
+    };
     for (const char* line : split) {
-        const int at = [&] {
-            for (int i = 0; i < clean.size(); ++i)
-                if (clean[i].startsWith(QString::fromUtf8(line))) return i;
-            return -1;
-        }();
+        const int at = lineStartingWith(line);
         ASSERT_GE(at, 0) << line;
         SCOPED_TRACE((clean[at] + clean[at + 1]).toStdString());
         const auto loaded = loadChanged(f, joinedAt(clean, at));
@@ -2362,11 +2364,7 @@ TEST_F(ProjectFileTest, ALineThatHoldsTheNextOneIsReadAsTheTwoLinesItWas) {
     // Texts: told, the other items kept.
     const char* const told[] = {" OBez=Licht im Bad", " StartVal=aus", " *Pgm=WENN"};
     for (const char* line : told) {
-        const int at = [&] {
-            for (int i = 0; i < clean.size(); ++i)
-                if (clean[i].startsWith(QString::fromUtf8(line))) return i;
-            return -1;
-        }();
+        const int at = lineStartingWith(line);
         ASSERT_GE(at, 0) << line;
         SCOPED_TRACE((clean[at] + clean[at + 1]).toStdString());
         const auto loaded = loadChanged(f, joinedAt(clean, at));
