@@ -44,8 +44,9 @@ struct TObjectEditorStart {
 // edit's copy, so no opener can send a live object's edit where nothing saves it.
 class TObjectEditTarget {
 public:
-    // A live object: what every window but a module dialog opens the editor on.
-    TObjectEditTarget(TPSObj& live) : obj_(&live) {}  // NOLINT(google-explicit-constructor)
+    // A live object: what every window but a module dialog opens the editor on. Made from the
+    // object itself, so those windows hand it in as they always have; only a copy needs its edit.
+    TObjectEditTarget(TPSObj& live) : obj_(&live) {}
     // `copy`, an object's copy in `edit`.
     TObjectEditTarget(TModuleEdit& edit, TPSObj& copy) : obj_(&copy), edit_(&edit) {}
 
