@@ -981,10 +981,13 @@ void TObjDefF::OKBtnClick() {
     // while its tab is there. Either may refuse and keep the editor open.
     if (!MakroPg->AcceptOK(*work_)) return;
     if (PageVisible(TimeTabPg) && !TimeTabPg->AcceptOK(*work_)) return;
-    if (OnModuleEditCopy)
-        ApplyObjectEditToCopy(*EditedObj, *work_);
-    else
+    if (!EditedCopyOf) {
         ApplyObjectEdit(*EditedObj, *work_);
+    } else if (!ApplyObjectEditToCopy(*EditedCopyOf, *EditedObj, *work_)) {
+        // No copy of that edit: nothing was stored, so the editor ends as cancelled.
+        reject();
+        return;
+    }
     accept();
 }
 
@@ -1015,15 +1018,15 @@ void TObjDefF::PageControlChange() {
 namespace {
 
 struct TObjDefDialog : TObjectEditorPort {
-    TObjectEditorResult ShowEditor(QWidget* owner, TPSObj& obj,
+    TObjectEditorResult ShowEditor(QWidget* owner, const TObjectEditTarget& target,
                                    const TObjectEditorStart& start) override {
         TObjDefF editor(owner);
-        editor.EditedObj = &obj;
+        editor.EditedObj = &target.Object();
+        editor.EditedCopyOf = target.ModuleEdit();
         // Without a page the editor keeps the one it took from LastObjDefPage.
         if (start.Page) editor.StartPage = *start.Page;
         editor.ErrCode = start.ErrCode;
         editor.ErrPos = start.ErrPos;
-        editor.OnModuleEditCopy = start.OnModuleEditCopy;
         return editor.exec() == QDialog::Accepted ? TObjectEditorResult::Accepted
                                                   : TObjectEditorResult::Cancelled;
     }
@@ -1037,10 +1040,11 @@ void InstallObjectEditorPort(TObjectEditorPort* port) {
     objectEditorPort = port;
 }
 
-TObjectEditorResult OpenObjectEditor(QWidget* owner, TPSObj& obj, const TObjectEditorStart& start) {
+TObjectEditorResult OpenObjectEditor(QWidget* owner, const TObjectEditTarget& target,
+                                     const TObjectEditorStart& start) {
     // The other bits hide or lock single pages in the editor itself.
     if (IsLocked(start.LockedBy)) return TObjectEditorResult::Refused;
     static TObjDefDialog dialog;
     TObjectEditorPort& port = objectEditorPort ? *objectEditorPort : dialog;
-    return port.ShowEditor(owner, obj, start);
+    return port.ShowEditor(owner, target, start);
 }

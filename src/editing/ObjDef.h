@@ -20,6 +20,7 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class TImage;
+class TModuleEdit;
 class TObjDefMakroPage;
 class TObjDefTimePage;
 class TRadioGroup;
@@ -50,8 +51,9 @@ public:
     int16_t ErrCode = 0;  // 0, a negative compile error, or 1 (select the line at ErrPos)
     uint16_t ErrPos = 0;
     uint8_t StartPage = 0;  // tab index among the visible tabs; above 1 the "Makro" page
-    // `EditedObj` is a module dialog's copy: OK stores into it without marking the project.
-    bool OnModuleEditCopy = false;
+    // The module edit whose copy `EditedObj` is: OK stores into the copy without marking the
+    // project. Null for a live object.
+    TModuleEdit* EditedCopyOf = nullptr;
 
     // Working values ------------------------------------------------------------------------
     char KindChar = ' ';

@@ -8,6 +8,7 @@
 #include "model/Password.h"
 
 class QWidget;
+class TModuleEdit;
 class TPSObj;
 
 // How an opening of the object editor ended.
@@ -34,16 +35,35 @@ struct TObjectEditorStart {
     // buttons under the macro lock and open the editor under the object-settings lock, where it
     // shows without its general page.
     uint32_t LockedBy = Rights::Macros | Rights::ObjectSettings;
-    // The object is a module dialog's copy (model/ModuleEdit.h): OK stores the edit in the copy
-    // alone, which reaches the project with the rest of the dialog's edit. Only the module
-    // dialogs' own way into the editor sets it (TModuleDialog::openObjectEditor).
-    bool OnModuleEditCopy = false;
+};
+
+// What the object editor edits, which decides where its OK goes. A live object of the project
+// takes the edit marked and told (`ApplyObjectEdit`). A module dialog's copy comes with the edit
+// it belongs to (model/ModuleEdit.h) and takes the edit alone (`ApplyObjectEditToCopy`), reaching
+// the project with the rest of the dialog's edit; the model refuses an object that is not that
+// edit's copy, so no opener can send a live object's edit where nothing saves it.
+class TObjectEditTarget {
+public:
+    // A live object: what every window but a module dialog opens the editor on. Made from the
+    // object itself, so those windows hand it in as they always have; only a copy needs its edit.
+    TObjectEditTarget(TPSObj& live) : obj_(&live) {}
+    // `copy`, an object's copy in `edit`.
+    TObjectEditTarget(TModuleEdit& edit, TPSObj& copy) : obj_(&copy), edit_(&edit) {}
+
+    TPSObj& Object() const { return *obj_; }
+    // The module edit whose copy is edited; null for a live object.
+    TModuleEdit* ModuleEdit() const { return edit_; }
+
+private:
+    TPSObj* obj_;
+    TModuleEdit* edit_ = nullptr;
 };
 
 // The program's one way into the object editor, for every window that opens it: refused, with
 // nothing shown, while the user's rights lock any of `start.LockedBy` (macros or object
-// settings); otherwise the editor shown modally over `owner` on `obj`.
-TObjectEditorResult OpenObjectEditor(QWidget* owner, TPSObj& obj, const TObjectEditorStart& start);
+// settings); otherwise the editor shown modally over `owner` on the target's object.
+TObjectEditorResult OpenObjectEditor(QWidget* owner, const TObjectEditTarget& target,
+                                     const TObjectEditorStart& start);
 
 // What shows the editor once the rights let it open: the object editor itself unless a test
 // installs another. Only OpenObjectEditor calls it, so no window opens the editor past the
@@ -53,8 +73,9 @@ public:
     virtual ~TObjectEditorPort() = default;
 
 private:
-    friend TObjectEditorResult OpenObjectEditor(QWidget*, TPSObj&, const TObjectEditorStart&);
-    virtual TObjectEditorResult ShowEditor(QWidget* owner, TPSObj& obj,
+    friend TObjectEditorResult OpenObjectEditor(QWidget*, const TObjectEditTarget&,
+                                                const TObjectEditorStart&);
+    virtual TObjectEditorResult ShowEditor(QWidget* owner, const TObjectEditTarget& target,
                                            const TObjectEditorStart& start) = 0;
 };
 // Installs `port` in place of the object editor (null: the editor again; the caller keeps

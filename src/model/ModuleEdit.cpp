@@ -75,6 +75,12 @@ PPSObj TModuleEdit::CopyObject(const PPSObj& live) const {
     return live;
 }
 
+bool TModuleEdit::HoldsObjectCopy(const TPSObj& obj) const {
+    for (const Part<TPSObj>& o : objects_)
+        if (o.copy.Get() == &obj) return true;
+    return false;
+}
+
 PDevice TModuleEdit::LiveDevice(const PDevice& handle) const {
     for (const Part<TDevice>& d : devices_)
         if (d.copy == handle) return d.live;

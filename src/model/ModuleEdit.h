@@ -28,6 +28,8 @@ public:
     PDevice LiveDevice(const PDevice& handle) const;
     // The copy of a live object of the module; any other handle as it is.
     PPSObj CopyObject(const PPSObj& live) const;
+    // True when `obj` is the copy of one of this edit's objects.
+    bool HoldsObjectCopy(const TPSObj& obj) const;
     // True when `name` names an object other than the copy `self` in the project as this edit
     // would leave it: a name an object of the edit gives up is free, a name another copy took is
     // taken, and every other object keeps its own.

@@ -203,8 +203,10 @@ void ApplyObjectEdit(TPSObj& obj, const TPSObj& edited) {
     MarkRunWorkBoth(obj.Run.ObjIndex);
 }
 
-void ApplyObjectEditToCopy(TPSObj& copy, const TPSObj& edited) {
+bool ApplyObjectEditToCopy(TModuleEdit& edit, TPSObj& copy, const TPSObj& edited) {
+    if (!edit.HoldsObjectCopy(copy)) return false;
     takeEditorFields(copy, edited);
+    return true;
 }
 
 bool ApplyModuleEdit(TModuleEdit& edit) {

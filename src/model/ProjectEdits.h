@@ -63,10 +63,12 @@ int ApplyClientRequest(const std::function<int()>& request);
 // of the placements. Name, number, device and run-time fields stay the object's own. The project
 // is marked changed only when one of them changed.
 void ApplyObjectEdit(TPSObj& obj, const TPSObj& edited);
-// The same fields into `copy`, the copy of a module edit (model/ModuleEdit.h) that a module
-// dialog opened the editor on: neither marked nor told, since the copy reaches the project with
-// the rest of the dialog's edit (`ApplyModuleEdit`) or not at all.
-void ApplyObjectEditToCopy(TPSObj& copy, const TPSObj& edited);
+// The same fields into `copy`, an object's copy in the module edit `edit` (model/ModuleEdit.h)
+// that a module dialog opened the editor on: neither marked nor told, since the copy reaches the
+// project with the rest of the dialog's edit (`ApplyModuleEdit`) or not at all. An object that is
+// not a copy of `edit` is refused (false, nothing stored): a live object edited here would never
+// be marked and its edit would go unsaved.
+bool ApplyObjectEditToCopy(TModuleEdit& edit, TPSObj& copy, const TPSObj& edited);
 // The object's code name and list key become `newName`, and every program line, presence row
 // and macro-time row that names it follows. The caller has checked the name, and the lines
 // (`RenameRefusal`): when one would grow beyond the project file's limit, nothing changes and

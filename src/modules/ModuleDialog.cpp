@@ -153,9 +153,10 @@ void TModuleDialog::showControlReport(int message, int lParam) {
 }
 
 TObjectEditorResult TModuleDialog::openObjectEditor(TPSObj& copy, const TObjectEditorStart& start) {
-    TObjectEditorStart onCopy = start;
-    onCopy.OnModuleEditCopy = true;
-    return OpenObjectEditor(this, copy, onCopy);
+    // Before a module is given the edit is an empty one: it holds no copy, so the editor's OK
+    // stores nothing.
+    edited();
+    return OpenObjectEditor(this, TObjectEditTarget(*edit_, copy), start);
 }
 
 TObjectEditorResult TModuleDialog::openMacroPage(TPSObj& copy) {

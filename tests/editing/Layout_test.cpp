@@ -350,8 +350,9 @@ TEST_F(ViewEditor, SwitchingViewsStoresAndLoads) {
 TEST_F(ViewEditor, ShiftClickOpensTheObjectEditorAndShowsItsChanges) {
     struct Port : TObjectEditorPort {
         QList<std::tuple<QString, int16_t, uint8_t, int16_t>> opened;
-        TObjectEditorResult ShowEditor(QWidget*, TPSObj& obj,
+        TObjectEditorResult ShowEditor(QWidget*, const TObjectEditTarget& target,
                                        const TObjectEditorStart& start) override {
+            TPSObj& obj = target.Object();
             opened.append({obj.ObjName, start.ErrCode, start.Page.value_or(0),
                            static_cast<int16_t>(start.ErrPos)});
             obj.OBez = "Neuer Name";

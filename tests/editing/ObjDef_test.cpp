@@ -26,6 +26,7 @@
 #include "editing/ObjDefPages.h"
 #include "editing/ObjectEditorDoor.h"
 #include "model/ListHelpers.h"
+#include "model/ModuleEdit.h"
 #include "model/MsgLog.h"
 #include "model/Password.h"
 #include "model/ProjectEdits.h"
@@ -695,4 +696,49 @@ TEST_F(ObjDef, TheEntryOpensTheEditorAtItsStartOverItsOwner) {
         EXPECT_TRUE(modal);
     }
     UserRights = 0;
+}
+
+// Where the editor's OK goes is the target's to say: a module dialog's copy takes the edit alone,
+// unmarked until the dialog applies its edit; a live object takes it marked. A live object handed
+// in as the edit's copy takes nothing, and the editor ends as cancelled.
+TEST_F(ObjDef, OkStoresWhereTheTargetSays) {
+    const PPSObj lamp = object("Lampe", "Licht", 'U');
+    const PDevice device = CreateDevice();
+    device->DNam = "Lampe";
+    device->ObjHandle = lamp;
+    lamp->DevHandle = device;
+    const PPSModul module = CreateModule();
+    module->MName = "Lampe";
+    module->Devices = {device};
+    device->ModHandle = module;
+    TModuleEdit edit(module);
+    TPSObj& copy = *edit.CopyObject(lamp);
+    struct Case {
+        const char* name;
+        TObjectEditTarget target;
+        TObjectEditorResult result;
+        bool copyTakes;
+        bool liveTakes;
+    };
+    const Case cases[] = {
+        {"the edit's copy", {edit, copy}, TObjectEditorResult::Accepted, true, false},
+        {"a live object as the copy", {edit, *lamp}, TObjectEditorResult::Cancelled, false, false},
+        {"the live object", {*lamp}, TObjectEditorResult::Accepted, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QString::fromUtf8(c.name);
+        const QString copyBefore = copy.OBez;
+        const QString liveBefore = lamp->OBez;
+        MarkProjectUnchanged();
+        const QPointer<QTimer> user = OnModal<TObjDefF>([&text](TObjDefF& e) {
+            e.ObjBezEdt->setText(text);
+            QTest::mouseClick(e.OKBtn, Qt::LeftButton);
+        });
+        EXPECT_EQ(OpenObjectEditor(nullptr, c.target, {}), c.result);
+        delete user.data();
+        EXPECT_EQ(copy.OBez, c.copyTakes ? text : copyBefore);
+        EXPECT_EQ(lamp->OBez, c.liveTakes ? text : liveBefore);
+        EXPECT_EQ(ProjectIsChanged(), c.liveTakes);
+    }
 }

@@ -24,8 +24,9 @@ struct RecordingEditorPort : TObjectEditorPort {
     };
     QList<Opened> opened;
     std::function<void(TPSObj&)> edit;  // what the "user" does in the editor
-    TObjectEditorResult ShowEditor(QWidget*, TPSObj& obj,
+    TObjectEditorResult ShowEditor(QWidget*, const TObjectEditTarget& target,
                                    const TObjectEditorStart& start) override {
+        TPSObj& obj = target.Object();
         opened.append({obj.ObjName, start.ErrCode, start.Page.value_or(0),
                        static_cast<int16_t>(start.ErrPos)});
         if (edit) edit(obj);

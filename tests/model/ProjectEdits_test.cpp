@@ -465,6 +465,60 @@ TEST_F(ProjectEditsTest, AModuleEditAppliesOnlyWhatTheCopyChanged) {
     EXPECT_TRUE(observer.seen.empty());
 }
 
+// The object editor's OK on a module dialog's copy stores into that copy alone, neither marked nor
+// told, and reaches the project with the module edit; a live object, or another edit's copy,
+// takes nothing: an edit stored there would never be marked, and would go unsaved.
+TEST_F(ProjectEditsTest, AnObjectEditIsStoredOnlyInACopyOfItsOwnModuleEdit) {
+    const auto boundModule = [](const QString& name) {
+        const PPSObj object = CreateObject(name);
+        const PDevice device = CreateDevice();
+        device->DNam = name;
+        device->ObjHandle = object;
+        object->DevHandle = device;
+        DeviceList.AddObject(name, device);
+        const PPSModul module = CreateModule();
+        module->MName = name;
+        module->Devices = {device};
+        device->ModHandle = module;
+        ModuleList.AddObject(name, module);
+        return module;
+    };
+    const PPSModul switchModule = boundModule("Lampe");
+    const PPSModul otherModule = boundModule("Pumpe");
+    const PPSObj lamp = switchModule->Devices[0]->ObjHandle;
+    const PPSObj pump = otherModule->Devices[0]->ObjHandle;
+    TModuleEdit edit(switchModule);
+    const TModuleEdit other(otherModule);
+    TPSObj& lampCopy = *edit.CopyObject(lamp);
+    TPSObj& pumpCopy = *other.CopyObject(pump);
+    MarkProjectUnchanged();
+    observer.seen.clear();
+
+    struct Case {
+        const char* name;
+        TPSObj& target;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"a copy of the edit", lampCopy, true},
+        {"the live object of that copy", *lamp, false},
+        {"another edit's copy", pumpCopy, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPSObj edited = c.target;
+        edited.OBez = "Stehlampe";
+        const QString before = c.target.OBez;
+        EXPECT_EQ(ApplyObjectEditToCopy(edit, c.target, edited), c.stored);
+        EXPECT_EQ(c.target.OBez, c.stored ? QString("Stehlampe") : before);
+        EXPECT_FALSE(ProjectIsChanged());
+        EXPECT_TRUE(observer.seen.empty());
+    }
+    EXPECT_TRUE(ApplyModuleEdit(edit));
+    EXPECT_EQ(lamp->OBez, "Stehlampe");
+    EXPECT_TRUE(ProjectIsChanged());
+}
+
 // An object the program makes for the user with fields of its own is told once, when it is
 // whole: an observer looking at it then finds its kind and type, not a bare object.
 TEST_F(ProjectEditsTest, MadeObjectsAreToldOnceWhole) {

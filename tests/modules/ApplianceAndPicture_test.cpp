@@ -8,12 +8,14 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "ModuleFixture.h"
 #include "model/ListHelpers.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectMarks.h"
 #include "modules/BSHModulDef.h"
+#include "modules/IRDeviceDef.h"
 #include "modules/SelPicture.h"
 #include "view/Image.h"
 
@@ -223,6 +225,51 @@ TEST_F(ApplianceTest, ATypeMakesAnUnboundModuleAndTheTypeIsRegisteredOnce) {
     EXPECT_EQ(boxes(), QStringList{"Dieser Modulname existiert schon"});
     EXPECT_EQ(form.ModulBox->count(), 4);
     expectNoDanglingHandles();
+}
+
+// A window that hears of a new appliance or infrared module looks at its object at once: the
+// object's device is bound to it and to the module by then, on every telling.
+TEST_F(ApplianceTest, ANewModulesObjectIsToldWithItsDeviceBound) {
+    TBSHModulDefF form(server);
+    form.show();
+    struct Case {
+        const char* object;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"Klimageraet",
+         [&] {
+             answerNames({QString()});
+             pick(form.LB, "serve@home Klimagerät");
+             QTest::mouseClick(form.SelModulBtn, Qt::LeftButton);
+         }},
+        {"Fernseher", [] { CreateIRDeviceModule("Fernseher", IRPresetKeys(true, false, false)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        struct Looker : TProjectObserver {
+            QString name;
+            QStringList seen;
+            void ProjectEdited(TProjectEdit, const QString&) override {
+                const int at = ObjectList.IndexOf(name);
+                const TPSObj* o = at < 0 ? nullptr : ObjectList.Objects(at).Get();
+                const TDevice* d = o ? o->DevHandle.Get() : nullptr;
+                if (!o)
+                    seen << "not listed";
+                else if (!d || !(d->ObjHandle == o->Handle) || !d->ModHandle.Alive())
+                    seen << "unbound";
+                else
+                    seen << "bound";
+            }
+        } looker;
+        looker.name = QString::fromUtf8(c.object);
+        AddProjectObserver(&looker);
+        c.make();
+        RemoveProjectObserver(&looker);
+        ASSERT_FALSE(looker.seen.isEmpty());
+        EXPECT_EQ(looker.seen.count("bound"), looker.seen.size())
+            << looker.seen.join(", ").toStdString();
+    }
 }
 
 TEST_F(ApplianceTest, ActiveAppliancesArriveAfterTheNoticeAndBindToOneModule) {

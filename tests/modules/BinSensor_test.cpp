@@ -515,7 +515,9 @@ TEST_F(SenderDialog, ALanIndexBeyondTheListIsKept) {
 // the address, location and name typed or learnt before it are still there to be stored.
 TEST_F(SenderDialog, EditingTheMacroKeepsEntriesNotYetStored) {
     struct EditorPort : TObjectEditorPort {
-        TObjectEditorResult ShowEditor(QWidget*, TPSObj& obj, const TObjectEditorStart&) override {
+        TObjectEditorResult ShowEditor(QWidget*, const TObjectEditTarget& target,
+                                       const TObjectEditorStart&) override {
+            TPSObj& obj = target.Object();
             obj.OBez = "Vom Editor";
             obj.Pgm << "-&Licht_an:=1";
             return TObjectEditorResult::Accepted;

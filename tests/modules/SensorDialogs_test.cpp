@@ -586,7 +586,9 @@ TEST_F(SensorDialogTest, TheWeatherSensorsAddressSlotPagesAndRainObjects) {
 // not yet stored stay.
 TEST_F(SensorDialogTest, EditingTheMacroKeepsEntriesNotYetStored) {
     struct EditorPort : TObjectEditorPort {
-        TObjectEditorResult ShowEditor(QWidget*, TPSObj& obj, const TObjectEditorStart&) override {
+        TObjectEditorResult ShowEditor(QWidget*, const TObjectEditTarget& target,
+                                       const TObjectEditorStart&) override {
+            TPSObj& obj = target.Object();
             obj.OBez = "Vom Editor";
             obj.Hist = !obj.Hist;
             return TObjectEditorResult::Accepted;

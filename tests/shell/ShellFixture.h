@@ -64,9 +64,9 @@ struct TTestWindows : TProgramWindows {
 // The object editor in place of the real one, once a test says what it does.
 struct TTestObjectEditor : TObjectEditorPort {
     std::function<TObjectEditorResult(QWidget*, TPSObj&, const TObjectEditorStart&)> show;
-    TObjectEditorResult ShowEditor(QWidget* owner, TPSObj& obj,
+    TObjectEditorResult ShowEditor(QWidget* owner, const TObjectEditTarget& target,
                                    const TObjectEditorStart& start) override {
-        return show(owner, obj, start);
+        return show(owner, target.Object(), start);
     }
 };
 
