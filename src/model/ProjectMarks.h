@@ -6,7 +6,12 @@
 
 #include <QString>
 
-#include "model/Items.h"
+#include "model/Handle.h"
+
+// The object handle as model/Items.h names it; the marks need no more of the object, and Items.cpp,
+// which makes objects, includes this header.
+class TPSObj;
+using PPSObj = THandle<TPSObj>;
 
 // Some record changed: the project has something to save.
 void MarkProjectChanged();
