@@ -285,35 +285,29 @@ void TBSHModulDefF::SelModulBtnClick() {
     module->MAnzDev = 1;
 
     // The object is made with its module and told with it, whole.
-    const bool made = AddModuleWhole(objName, module, [&] {
-        const PPSObj obj = CreateModuleObject(*module, objName);
-        if (!obj.Alive()) {
-            ShowErrorBox(QString::fromUtf8(kNoObject));
-            return false;
-        }
-        TDevice& dev = *obj->DevHandle;
-        dev.DBez = objName;
-        dev.DID = module->MID;
-        dev.DTyp = static_cast<int16_t>(module->MID);
-        dev.DArt = 15;
-        dev.DAdrT = 204;
-        dev.DForm = 0;
+    const bool made =
+        AddSingleObjectModule(objName, module, objName, [&](TPSObj& obj, TDevice& dev) {
+            dev.DBez = objName;
+            dev.DID = module->MID;
+            dev.DTyp = static_cast<int16_t>(module->MID);
+            dev.DArt = 15;
+            dev.DAdrT = 204;
+            dev.DForm = 0;
 
-        obj->RunAdr.Count = 9;
-        obj->HdwTyp = 3;
-        obj->OArt = kArtStates;
-        obj->OEdtPg = static_cast<uint16_t>(kApplianceFamily);
-        obj->ObjTypO = 20;
-        obj->Typ = module->MTyp;
-        obj->OTypInfo = ApplianceTypeInfo(module->MTyp);
-        obj->OZustInfo = AppliancePictureInfo(module->MTyp);
-        // Registered once per type: a second module of the type adds no second definition.
-        RegisterApplianceType(obj->Typ, obj->OTypInfo, obj->OZustInfo);
-        QString vars;
-        ComServer.GetTypeSysVars(module->MID, vars);
-        obj->OSysVars = vars;
-        return true;
-    });
+            obj.RunAdr.Count = 9;
+            obj.HdwTyp = 3;
+            obj.OArt = kArtStates;
+            obj.OEdtPg = static_cast<uint16_t>(kApplianceFamily);
+            obj.ObjTypO = 20;
+            obj.Typ = module->MTyp;
+            obj.OTypInfo = ApplianceTypeInfo(module->MTyp);
+            obj.OZustInfo = AppliancePictureInfo(module->MTyp);
+            // Registered once per type: a second module of the type adds no second definition.
+            RegisterApplianceType(obj.Typ, obj.OTypInfo, obj.OZustInfo);
+            QString vars;
+            ComServer.GetTypeSysVars(module->MID, vars);
+            obj.OSysVars = vars;
+        });
     if (!made) return;
     Created = module;
     ListApplianceModules();

@@ -108,28 +108,21 @@ PPSModul CreateIRDeviceModule(const QString& name, const QList<TStateObj>& keys)
     module->MAnzDev = 1;
 
     // The object is made with its module and told with it, whole.
-    const bool made = AddModuleWhole(name, module, [&] {
-        const PPSObj obj = CreateModuleObject(*module, objName);
-        if (!obj.Alive()) {
-            ShowErrorBox(QString::fromUtf8(kNoObject));
-            return false;
-        }
-        TDevice& dev = *obj->DevHandle;
+    const bool made = AddSingleObjectModule(name, module, objName, [&](TPSObj& obj, TDevice& dev) {
         dev.DID = kIRModuleType;
         dev.DTyp = static_cast<int16_t>(kIRModuleType);
         dev.DArt = 3;
         dev.DAdrT = 204;
         dev.DForm = 19;
 
-        obj->HdwTyp = 3;
-        obj->OArt = kArtStates;
-        obj->OEdtPg = static_cast<uint16_t>(kIRModuleType);
-        obj->ObjTypO = 1;
-        obj->OBSInpRG = 1;
-        obj->Typ = QString::fromUtf8(kBaseName);
-        obj->OTypInfo = IRKeysTypeInfo(QString::fromUtf8(kTypeInfoName), keys);
-        obj->OZustInfo = IRKeysStateInfo(QString::fromUtf8(kTypeInfoName), keys);
-        return true;
+        obj.HdwTyp = 3;
+        obj.OArt = kArtStates;
+        obj.OEdtPg = static_cast<uint16_t>(kIRModuleType);
+        obj.ObjTypO = 1;
+        obj.OBSInpRG = 1;
+        obj.Typ = QString::fromUtf8(kBaseName);
+        obj.OTypInfo = IRKeysTypeInfo(QString::fromUtf8(kTypeInfoName), keys);
+        obj.OZustInfo = IRKeysStateInfo(QString::fromUtf8(kTypeInfoName), keys);
     });
     return made ? module : PPSModul();
 }

@@ -461,6 +461,19 @@ bool CreateWeatherObjects(const PPSModul& module) {
     return true;
 }
 
+bool AddSingleObjectModule(const QString& name, const PPSModul& module, const QString& objName,
+                           const std::function<void(TPSObj&, TDevice&)>& fill) {
+    return AddModuleWhole(name, module, [&] {
+        const PPSObj object = CreateModuleObject(*module, objName);
+        if (!object.Alive()) {
+            ShowErrorBox(QString::fromUtf8(kObjectRefused));
+            return false;
+        }
+        fill(*object, *object->DevHandle);
+        return true;
+    });
+}
+
 PPSModul AddCatalogModule(int row, const QString& name) {
     if (row < 0 || row >= kModuleRows) return {};
     const uint16_t houseCode = EinstData.STDHC;

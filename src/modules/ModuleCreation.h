@@ -47,6 +47,12 @@ std::optional<int> FreeWeatherSlot();
 bool CreateChannelObjects(const PPSModul& module);
 bool CreateWeatherObjects(const PPSModul& module);
 
+// Adds `module` under `name` with its one object `objName`, which `fill` sets up with its device
+// before the two are told, whole. An object that cannot be made is named in a box, and nothing
+// of the module stays.
+bool AddSingleObjectModule(const QString& name, const PPSModul& module, const QString& objName,
+                           const std::function<void(TPSObj&, TDevice&)>& fill);
+
 // The whole creation after the name is known: the record, its channels, and its row in
 // `ModuleList`. All or nothing: on a refusal (a third weather sensor, no radio address left, an
 // object name refused) the box has been shown, nothing of the module stays, the default house

@@ -68,7 +68,7 @@ void TListedNames::Rename(int row, const QString& codeName) {
 }
 
 TObjectListBox::TObjectListBox(QWidget* parent)
-    : TSureSizeList(parent), names_(new TListedNames(this)) {
+    : TFocusFramed(parent), names_(new TListedNames(this)) {
     setModel(names_);
 }
 
@@ -123,34 +123,4 @@ void PaintListFocus(QAbstractItemView* list) {
     painter.setPen(QPen(list->palette().color(QPalette::Active, QPalette::Highlight), 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(list->viewport()->rect().adjusted(1, 1, -1, -1));
-}
-
-void TObjectListBox::paintEvent(QPaintEvent* event) {
-    TSureSizeList::paintEvent(event);
-    PaintListFocus(this);
-}
-
-void TObjectListBox::focusInEvent(QFocusEvent* event) {
-    TSureSizeList::focusInEvent(event);
-    viewport()->update();
-}
-
-void TObjectListBox::focusOutEvent(QFocusEvent* event) {
-    TSureSizeList::focusOutEvent(event);
-    viewport()->update();
-}
-
-void TTraceListBox::paintEvent(QPaintEvent* event) {
-    QListWidget::paintEvent(event);
-    PaintListFocus(this);
-}
-
-void TTraceListBox::focusInEvent(QFocusEvent* event) {
-    QListWidget::focusInEvent(event);
-    viewport()->update();
-}
-
-void TTraceListBox::focusOutEvent(QFocusEvent* event) {
-    QListWidget::focusOutEvent(event);
-    viewport()->update();
 }

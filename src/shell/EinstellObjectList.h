@@ -41,9 +41,36 @@ private:
     uint64_t version_ = 0;
 };
 
+// The frame a list of the settings pages draws around its entries while it has the keyboard
+// focus. The style marks only the focused entry, in the colour of a chosen entry on which that
+// mark does not show, and an empty list not at all: a user who tabbed into the list saw the
+// focus nowhere and went past it.
+void PaintListFocus(QAbstractItemView* list);
+
+// `List` drawing that frame, drawn again as the focus comes and goes.
+template <class List>
+class TFocusFramed : public List {
+public:
+    using List::List;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        List::paintEvent(event);
+        PaintListFocus(this);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        List::focusInEvent(event);
+        this->viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        List::focusOutEvent(event);
+        this->viewport()->update();
+    }
+};
+
 // A list box of object names, laid out as TSureSizeList tells: the first look at a page of
 // thousands of objects measures none of them one by one.
-class TObjectListBox : public TSureSizeList<QListView> {
+class TObjectListBox : public TFocusFramed<TSureSizeList<QListView>> {
 public:
     explicit TObjectListBox(QWidget* parent);
 
@@ -66,9 +93,6 @@ public:
 
 protected:
     std::optional<qreal> widestText(TNameWidths& widths) override;
-    void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     // The names are measured again only when they changed; a list laid out anew for its size
     // alone keeps the measure.
     bool namesChanged() override;
@@ -78,19 +102,5 @@ private:
     std::optional<uint64_t> measuredVersion_;
 };
 
-// The frame a list of the settings pages draws around its entries while it has the keyboard
-// focus. The style marks only the focused entry, in the colour of a chosen entry on which that
-// mark does not show, and an empty list not at all: a user who tabbed into the list saw the
-// focus nowhere and went past it.
-void PaintListFocus(QAbstractItemView* list);
-
 // The list of the objects the run traces, showing its focus as the object list does.
-class TTraceListBox : public QListWidget {
-public:
-    using QListWidget::QListWidget;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-};
+using TTraceListBox = TFocusFramed<QListWidget>;
