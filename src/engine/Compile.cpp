@@ -170,6 +170,33 @@ bool IsOneOf(const QString& type, std::initializer_list<int> ids) {
     return false;
 }
 
+// A token line rewritten in one pass into the compiler's kept buffer, then copied back: what
+// stands before the read position in a rewrite in place is what the buffer holds, so positions
+// and the result are the same. A name or number of one byte or more becomes a reference of at
+// most twelve, so the buffer, sized once, never grows on the way.
+class TLineRewrite {
+public:
+    TLineRewrite(QByteArray& line, QByteArray& buffer) : line_(line) {
+        const qsizetype room = line.size() * (1 + kMaxDigitsText) + 1;
+        if (buffer.size() < room) buffer.resize(room);
+        begin_ = buffer.data();
+    }
+    char* Begin() const { return begin_; }
+    // The line from `from` on as it stands after what was written up to `o`, then the whole
+    // rewrite back into the line.
+    void Finish(char* o, qsizetype from) {
+        const qsizetype rest = line_.size() - from;
+        std::memcpy(o, line_.constData() + from, static_cast<size_t>(rest));
+        o += rest;
+        line_.resize(o - begin_);
+        std::memcpy(line_.data(), begin_, static_cast<size_t>(o - begin_));
+    }
+
+private:
+    QByteArray& line_;
+    char* begin_;
+};
+
 }  // namespace
 
 // --- current object and errors ----------------------------------------------------------------
@@ -601,35 +628,23 @@ int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, Q
 }
 
 int TMacroCompiler::ResolveNames(QByteArray& s, int& errorPos) {
-    // Written into a kept buffer in one pass, then copied back: what stands before `i` in the
-    // in-place rewrite is what `out` holds, so positions and the result are the same. A name of
-    // one byte or more becomes a reference of at most twelve, so the buffer never grows on the way.
+    TLineRewrite rewrite(s, resolved_);
     const qsizetype n = s.size();
-    QByteArray& out = resolved_;
-    const qsizetype room = n * (1 + kMaxDigitsText) + 1;
-    if (out.size() < room) out.resize(room);
-    char* const begin = out.data();
-    char* o = begin;
     const char* d = s.constData();
+    char* o = rewrite.Begin();
     QByteArray& key = nameKey_;
-    auto finish = [&](qsizetype from) {
-        std::memcpy(o, d + from, static_cast<size_t>(n - from));
-        o += n - from;
-        s.resize(o - begin);
-        std::memcpy(s.data(), begin, static_cast<size_t>(o - begin));
-    };
     for (qsizetype i = 0; i < n;) {
         const char c = d[i];
         if (c == Tok::GeheZu) {
             objectBound_ = true;  // labels are the object's
             const int line = LabelTable.LineOf(QByteArrayView(s).sliced(i + 1));
             if (line < 0) {
-                finish(i);
+                rewrite.Finish(o, i);
                 return 0;
             }
             *o++ = c;
             o = PutFiveDigits(o, line);
-            finish(n);
+            rewrite.Finish(o, n);
             return 0;
         }
         if (!IsAlphaChar(c)) {
@@ -671,30 +686,20 @@ int TMacroCompiler::ResolveNames(QByteArray& s, int& errorPos) {
         }
         UnknownIdentifier =
             FromAnsi(name.first(std::min<qsizetype>(name.size(), 64)).toByteArray());
-        errorPos = static_cast<int>(o - begin);
-        finish(i);
+        errorPos = static_cast<int>(o - rewrite.Begin());
+        rewrite.Finish(o, i);
         return CompileError::UnknownName;
     }
-    finish(n);
+    rewrite.Finish(o, n);
     return 0;
 }
 
 int TMacroCompiler::ResolveNumbers(int mode, QByteArray& s, int& errorPos) {
-    // One pass into a second buffer, as ResolveNames.
     const bool wennLine = s.size() > 1 && s[1] == Tok::Wenn;
+    TLineRewrite rewrite(s, resolved_);
     const qsizetype n = s.size();
-    QByteArray& out = resolved_;
-    const qsizetype room = n * (1 + kMaxDigitsText) + 1;
-    if (out.size() < room) out.resize(room);
-    char* const begin = out.data();
-    char* o = begin;
     const char* d = s.constData();
-    auto finish = [&](qsizetype from) {
-        std::memcpy(o, d + from, static_cast<size_t>(n - from));
-        o += n - from;
-        s.resize(o - begin);
-        std::memcpy(s.data(), begin, static_cast<size_t>(o - begin));
-    };
+    char* o = rewrite.Begin();
     qsizetype i = 0;
     while (i < n) {
         const char c = d[i];
@@ -706,7 +711,7 @@ int TMacroCompiler::ResolveNumbers(int mode, QByteArray& s, int& errorPos) {
             continue;
         }
         if (c == Tok::Statement && i + 1 < n && d[i + 1] == Tok::GeheZu) break;
-        const qsizetype at = o - begin;  // `i` in the rewrite in place
+        const qsizetype at = o - rewrite.Begin();  // `i` in the rewrite in place
         const bool sign =
             (c == '-' || c == '+') && at >= 3 && (o[-1] == Tok::AssignMark || wennLine);
         if (!IsDigitChar(c) && !sign) {
@@ -728,7 +733,7 @@ int TMacroCompiler::ResolveNumbers(int mode, QByteArray& s, int& errorPos) {
             double value = 0;
             if (!TryStrToFloat(text, value) && !TryStrToFloat(SeparatorsAsDecimal(text), value)) {
                 errorPos = static_cast<int>(at + (j - i)) - 4;
-                finish(i);
+                rewrite.Finish(o, i);
                 return CompileError::Number;
             }
             index = SymbolTable.FindRealConst(value);
@@ -751,7 +756,7 @@ int TMacroCompiler::ResolveNumbers(int mode, QByteArray& s, int& errorPos) {
             }
             if (!ok) {
                 errorPos = static_cast<int>(at + (j - i)) - 4;
-                finish(i);
+                rewrite.Finish(o, i);
                 return CompileError::Number;
             }
             const int32_t value =
@@ -764,14 +769,14 @@ int TMacroCompiler::ResolveNumbers(int mode, QByteArray& s, int& errorPos) {
         }
         if (index < 0) {
             errorPos = static_cast<int>(at);
-            finish(i);
+            rewrite.Finish(o, i);
             return CompileError::Literal;
         }
         *o++ = '&';
         o = PutFiveDigits(o, index);
         i = j;
     }
-    finish(i);  // the rest after a jump statement stays as it is
+    rewrite.Finish(o, i);  // the rest after a jump statement stays as it is
     return 0;
 }
 
