@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <iostream>
 
 #include <QDir>
 #include <QFile>
@@ -2755,28 +2754,6 @@ TEST_F(ProjectFileTest, EveryLineOfASavedProjectDamagedInEveryFaceCostsAtMostIts
             }
         }
     }
-    // Still open: a module name line damaged into a neighbour's name, where the module of
-    // several channels ("Heizkreis") does not name its devices after itself ("Heizung"), so the
-    // names weigh nothing and the module keeps the wrong devices. Kept apart by the exact copy so
-    // that every other face stays guarded, and printed so that it is not forgotten.
-    const auto knownOpen = [](const QString& failure) {
-        return (failure.startsWith(QStringLiteral("Name des vorigen | Zeile 409 „ MName=Aktor“ |")) ||
-                failure.startsWith(QStringLiteral("Name des nächsten | Zeile 328 „ MName=Bad“ |"))) &&
-               (failure.endsWith(QStringLiteral("Gerät Heizung verloren")) ||
-                failure.endsWith(QStringLiteral("Modul Heizkreis verändert")));
-    };
-    // Also open: a text whose line end before the object's closing "@C" was lost. A text may end
-    // in "@C" as the user typed it, so such a line is read as it stands and not named damaged.
-    const auto closeHeld = [](const QString& failure) {
-        return (failure.startsWith(QStringLiteral("mit der nächsten verbunden | Zeile 40 „ *Noti=")) ||
-                failure.startsWith(QStringLiteral("mit der nächsten verbunden | Zeile 126 „ *Pgm="))) &&
-               failure.endsWith(QStringLiteral("Laden: nichts gemeldet"));
-    };
-    QStringList open;
-    for (qsizetype k = failures.size() - 1; k >= 0; --k)
-        if (knownOpen(failures[k]) || closeHeld(failures[k])) open.prepend(failures.takeAt(k));
-    if (!open.isEmpty())
-        std::cout << "Noch offen:\n" << open.join('\n').toStdString() << std::endl;
     EXPECT_GT(copies, 1000);
     EXPECT_TRUE(failures.isEmpty()) << failures.size() << " Fehler in " << copies
                                     << " Kopien (" << refused << " abgelehnt):\n"
