@@ -185,13 +185,54 @@ bool endsInTag(QByteArrayView text) {
     const char* at = static_cast<const char*>(memrchr(text.data(), '@', text.size()));
     if (!at) return false;
     const QByteArrayView rest = text.sliced(at - text.data());
-    // "@E" and "@C" are as likely typed as left by a lost line end, and losing them costs
-    // nothing to tell here: a file without its "@E" is refused as cut short, and "@C" opens no
-    // section. Telling them would name a sound line of the user's as damaged at every load.
+    // "@E" and "@C" are as likely typed as left by a lost line end: a file without its "@E" is
+    // refused as cut short, and a text's "@C" is judged by the line after it (closeHeld).
+    // Telling them here would name a sound line of the user's as damaged at every load.
     if (rest == "@E" || rest == "@C") return false;
     for (const TagRow& row : kTags)
         if (rest == QByteArrayView(row.tag)) return true;
     return false;
+}
+
+// Whether a tag line begins what the writer puts after an object's "@C": another object, the
+// modules, a list, the end. "@Plan", "@ExtTransList", a continued object and "@C" itself are
+// still the object's; a damaged tag says nothing.
+bool followsAnObject(QByteArrayView tag) {
+    if (tag.startsWith("@Object=") || tag.startsWith("@XT")) return true;
+    for (const TagRow& row : kTags)
+        if (tag.startsWith(QByteArrayView(row.tag)))
+            return row.section != Section::None && row.section != Section::Plan &&
+                   row.section != Section::ExtTrans;
+    return tag.trimmed() == "@E";
+}
+
+// The text a text key of an object read last, or null for a key of another form.
+QString* textRead(TPSObj& o, const Key<TPSObj>& k) {
+    switch (k.form) {
+        case Form::Text:
+        case Form::SharedText:
+            return &fieldOf<TPSObj, QString>(o, k.field);
+        case Form::Lines:
+        case Form::ProgramLines: {
+            QStringList& lines = fieldOf<TPSObj, QStringList>(o, k.field);
+            return lines.isEmpty() ? nullptr : &lines.last();
+        }
+        case Form::TimeTable: {
+            auto& table = fieldOf<TPSObj, std::optional<QStringList>>(o, k.field);
+            return table && !table->isEmpty() ? &table->last() : nullptr;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+// Takes the "@C" of a lost line end off a text read from a key line, and what its line would
+// have lost with it at the end: the blanks before it, and a value of ";" alone (the writer's
+// empty text). A program line keeps its marker in front of `from`.
+void dropClose(QString& text, qsizetype from) {
+    text.chop(2);
+    while (text.size() > from && text.back().unicode() <= 32) text.chop(1);
+    if (QStringView(text).sliced(from) == u";") text.truncate(from);
 }
 
 // Where in a placement line the next line begins: another placement after its height, or a tag
@@ -225,6 +266,9 @@ constexpr char kJoined[] =
 constexpr char kHeldNotSplit[] =
     "Zeile %1 („%2=“) enthält wohl auch die nächste Zeile (ein Zeilenende fehlt); als frei "
     "geschriebener Text wurde sie nicht getrennt.";
+constexpr char kCloseHeld[] =
+    "Zeile %1 („%2=“) endet auf „@C“, und die Zeile „@C“ ihres Objekts %3 fehlt: das Zeilenende "
+    "davor ging verloren. Der Text wurde ohne „@C“ gelesen.";
 constexpr char kExtTransWord[] = "ExtTransList";
 constexpr char kMissingKey[] = "%1 %2 (ab Zeile %3): die Zeile %4 fehlt; es gilt ihr Vorgabewert.";
 constexpr char kMissingKeys[] =
@@ -243,6 +287,7 @@ constexpr char kDataWordsLost[] =
 // damaged one or one with trailing blanks or Windows letters, is decoded and read as text. No
 // row of kTags begins like the tags read first there, so both ways find the same.
 bool ProjectReader::tagLine(QByteArrayView raw) {
+    if (heldClose_) closeHeld(raw);
     settleRival();
     planMayFollow_ = false;
     if (raw.startsWith("@Object=")) {
@@ -389,6 +434,7 @@ bool ProjectReader::namesAView(QByteArrayView line) const {
 }
 
 bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
+    heldClose_.reset();  // a line of the object follows the text: its "@C" is the user's
     // A module's name line starts a module wherever the module section may be: after a damaged
     // "@Module" or "@ModNext", and after any damaged line of the module before.
     if (checksStarts() &&
@@ -467,6 +513,7 @@ bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
         case Section::ExtTrans:
             if (endsInTag(line)) tellHeld(kExtTransWord);
             object().ExtTransList.append(decodeLine(line));
+            if (checksStarts() && line.endsWith("@C")) heldClose_ = HeldClose{nullptr, lineNo_};
             return true;
         default:
             break;
@@ -715,7 +762,31 @@ bool ProjectReader::objectKey(QByteArrayView name, QByteArrayView value) {
     } else {
         readValue(o, *k, value, context_);
     }
+    if (checksStarts() && value.endsWith("@C") && textRead(o, *k))
+        heldClose_ = HeldClose{k, lineNo_};
     return true;
+}
+
+// The writer closes every object with "@C" right after its last line. A text that ends in "@C"
+// and is followed by what comes after an object held that "@C": its line end was lost. The text
+// is read as it was written, and the join told; a text the user ended in "@C" is followed by
+// the object's own "@C" line, and stays as it is.
+void ProjectReader::closeHeld(QByteArrayView tag) {
+    const HeldClose held = *std::exchange(heldClose_, std::nullopt);
+    TPSObj* o = object_.Get();
+    if (!o || !followsAnObject(tag)) return;
+    QString* text = held.key                    ? textRead(*o, *held.key)
+                    : o->ExtTransList.isEmpty() ? nullptr
+                                                : &o->ExtTransList.last();
+    if (!text || !text->endsWith(u"@C")) return;
+    if (held.key)
+        dropClose(*text, held.key->form == Form::ProgramLines ? 1 : 0);
+    else
+        text->chop(2);
+    const std::string_view key = held.key ? held.key->name : std::string_view(kExtTransWord);
+    lineNotes_ << QString::fromUtf8(kCloseHeld)
+                      .arg(QString::number(held.lineNo), QLatin1StringView(key.data(), key.size()),
+                           o->ObjName);
 }
 
 template <typename Item, size_t N>

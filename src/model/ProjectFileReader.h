@@ -16,6 +16,7 @@
 #include <QStringView>
 #include <array>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "model/Globals.h"
@@ -134,6 +135,8 @@ private:
     // Tells that the value of `key` on the current line seems to hold the next line, which it
     // keeps: a text is never split.
     void tellHeld(std::string_view key);
+    // The tag line after a text of the object that ended in "@C" (see heldClose_).
+    void closeHeld(QByteArrayView tag);
     // A key line of the current section, which its `name` and value `bytes` split.
     bool keyOfSection(QByteArrayView name, QByteArrayView bytes);
     bool viewKey(QByteArrayView name, const QString& value);
@@ -251,6 +254,15 @@ private:
     // After a damaged tag right under an object's keys: placement lines after it are the
     // object's, as "@Plan" is the tag that stands there.
     bool planMayFollow_ = false;
+    // A text of the current object (a key's value, a transmission entry: `key` null) that ended
+    // in "@C", read on the line before. A user may type "@C" at a text's end; but the writer puts
+    // the object's "@C" right after its last line, so where that text is followed by what comes
+    // after an object, its line end before the "@C" was lost (see closeHeld).
+    struct HeldClose {
+        const Key<TPSObj>* key;
+        int lineNo;
+    };
+    std::optional<HeldClose> heldClose_;
     bool sawEnd_ = false;
     // The password lines right after the views, gathered until the block ends, and those read
     // by their key after it.

@@ -134,31 +134,76 @@ bool namedAfterStem(const QString& name, const QString& stem) {
     return n.size() == s.size() || !n.at(s.size()).isLetter();
 }
 
-// How far the file agrees that `m` is the module of its name: its model fits its type code, its
-// count of devices fits the devices read, each device carries the module's type code, a device
-// that names its object carries that object's order number, and the program names a module's
-// devices and their objects after the module (a one-channel module, its device and its object
-// carry one name). A damaged name line leaves all of these to the module it belonged to.
-int moduleAgreement(const TPSModul& m, const QHash<const TDevice*, QString>& named) {
-    int score = 0;
-    if (const QString model = ModuleModelName(m.MID); !model.isEmpty())
-        score += model == m.MTyp ? 1 : -1;
+// The words of a name or text: its runs of letters ("Licht_Bad2" has "Licht" and "Bad").
+QStringList wordsOf(const QString& text) {
+    QStringList words;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool letter = i < text.size() && text.at(i).isLetter();
+        if (letter && start < 0) start = i;
+        if (!letter && start >= 0) {
+            words << text.mid(start, i - start);
+            start = -1;
+        }
+    }
+    return words;
+}
+
+// Whether two words are one, or grow from one stem of at least four letters, in any case: a
+// user names a module and the channels he gives it from the room or the trade they serve
+// ("Bad" and "Licht_Bad", "Heizkreis" and "Heizung").
+bool sameStem(QStringView a, QStringView b) {
+    constexpr qsizetype kStem = 4;
+    if (a.compare(b, Qt::CaseInsensitive) == 0) return true;
+    return a.size() >= kStem && b.size() >= kStem &&
+           a.first(kStem).compare(b.first(kStem), Qt::CaseInsensitive) == 0;
+}
+
+// Whether a text shares a word, or the stem of one, with a module's name.
+bool sharesAStem(const QString& text, const QStringList& nameWords) {
+    for (const QString& word : wordsOf(text))
+        for (const QString& own : nameWords)
+            if (sameStem(word, own)) return true;
+    return false;
+}
+
+// How far the file agrees that `m` is the module of its name; the larger pair is the module the
+// name belongs to. A damaged name line changes the name and nothing else: the damaged copy is as
+// whole as the sound one, its type, its count and its devices as true to each other, and the
+// larger of the two would win on these alone. So what ties the name to the module comes first:
+// the program names a module's devices and their objects after the module (a one-channel module,
+// its device and its object carry one name), and where the user named them apart he mostly
+// named both from one room or trade, which their names, descriptions or places still show.
+// Whether a module is whole decides only between two that their names do not tell apart: each of
+// its facts that disagrees (its model with its type code, its count with the devices read, a
+// device's type code with the module's, a device's order number with the object it names) counts
+// against it; facts that agree are as many as the module is large, and count for nothing.
+std::pair<int, int> moduleAgreement(const TPSModul& m,
+                                    const QHash<const TDevice*, QString>& named) {
+    const QStringList nameWords = wordsOf(m.MName);
+    int byName = 0;
+    int whole = 0;
+    if (const QString model = ModuleModelName(m.MID); !model.isEmpty() && model != m.MTyp) --whole;
     // A count or type code of 0 is one the file did not give: it says nothing.
-    if (m.MAnzDev != 0) score += m.MAnzDev == m.Devices.size() ? 1 : -1;
+    if (m.MAnzDev != 0 && m.MAnzDev != m.Devices.size()) --whole;
     for (const PDevice& dh : m.Devices) {
         const TDevice* d = dh.Get();
         if (!d) continue;
-        if (m.MID != 0) score += d->DID == m.MID ? 1 : -1;
-        if (namedAfterStem(d->DNam, m.MName)) score += 2;
+        if (m.MID != 0 && d->DID != m.MID) --whole;
+        if (namedAfterStem(d->DNam, m.MName)) byName += 2;
         const auto it = named.constFind(d);
+        const QString object = it == named.cend() ? QString() : *it;
+        if (sharesAStem(d->DNam, nameWords) || sharesAStem(object, nameWords) ||
+            sharesAStem(d->DBez, nameWords) || sharesAStem(d->DOrt, nameWords))
+            ++byName;
         if (it == named.cend()) continue;
-        if (namedAfterStem(*it, m.MName)) ++score;
-        const int at = ObjectList.IndexOf(BlanksToUnderscores(*it));
+        if (namedAfterStem(object, m.MName)) ++byName;
+        const int at = ObjectList.IndexOf(BlanksToUnderscores(object));
         if (const TPSObj* o = at < 0 ? nullptr : ObjectList.Objects(at).Get();
-            o && o->OrdNo == static_cast<uint16_t>(d->DOrdNo))
-            score += 2;
+            o && o->OrdNo != static_cast<uint16_t>(d->DOrdNo))
+            --whole;
     }
-    return score;
+    return {byName, whole};
 }
 
 // A fact of an item as its note shows it: a number in decimal, a text as it stands.

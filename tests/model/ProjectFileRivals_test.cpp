@@ -65,9 +65,10 @@ void addHouseView(const QString& name, const QString& picture, int32_t colour) {
 }
 
 // A module as the catalogue makes it: its model, its count, a device per channel bound to an
-// object of the channel's name (the module's name, numbered when it has more than one channel),
-// radio addresses counted on from `address`.
-PPSModul addHouseModule(const QString& name, int32_t code, int channels, uint8_t& address) {
+// object of the channel's name (the module's name, numbered when it has more than one channel,
+// or the name from `named` the user gave it instead), radio addresses counted on from `address`.
+PPSModul addHouseModule(const QString& name, int32_t code, int channels, uint8_t& address,
+                        const QStringList& named = {}) {
     PPSModul m = CreateModule();
     m->MName = name;
     m->MID = code;
@@ -75,7 +76,9 @@ PPSModul addHouseModule(const QString& name, int32_t code, int channels, uint8_t
     m->MAnzDev = static_cast<int16_t>(channels);
     ModuleList.AddObject(name, m);
     for (int c = 1; c <= channels; ++c) {
-        const QString objectName = channels > 1 ? name + QString::number(c) : name;
+        const QString objectName = !named.isEmpty()  ? named.value(c - 1)
+                                   : channels > 1 ? name + QString::number(c)
+                                                  : name;
         PPSObj o = CreateObject(objectName);
         EXPECT_TRUE(o.Alive()) << objectName.toStdString();
         o->HdwTyp = 1;
@@ -346,6 +349,72 @@ TEST_F(ProjectFileRivals, ANameDamagedIntoANeighboursKeepsTheUndamagedItem) {
         ASSERT_TRUE(LoadProject(dir + "/Haus.SPG"));
         const QString boxes = TestPort().BoxTexts().join('\n');
         EXPECT_TRUE(boxes.contains(QString::fromUtf8(c.told))) << boxes.toStdString();
+    }
+}
+
+// Modules of several channels whose channels the user named apart from the module (after the
+// room or trade they serve, or by number), each module's name line turned into the name of the
+// module before it and of the one after it. However many devices the damaged copy brings, the
+// module the name belongs to stays with its own devices, the damaged copy is the one told as
+// skipped, and every other item comes back as it was after the load and after a second one.
+TEST_F(ProjectFileRivals, AModuleNameDamagedIntoANeighboursKeepsTheModuleWithItsDevicesNamedApart) {
+    struct Module {
+        const char* name;
+        int32_t code;
+        QStringList channels;
+        const char* place;  // where its devices stand, as the dialog lets the user say
+    };
+    struct House {
+        const char* kind;
+        QList<Module> modules;
+    };
+    const House houses[] = {
+        {"channels numbered, named after the room, after the trade",
+         {{"Aktor", DeviceCode::SurfaceSwitch4, {"Kanal_1", "Kanal_2", "Kanal_3", "Kanal_4"}, ""},
+          {"Bad", DeviceCode::RemoteControl, {"Licht_Bad", "Spiegel_Bad"}, ""},
+          {"Heizkreis", DeviceCode::SurfaceSwitch4,
+           {"Heizung_EG", "Heizung_OG", "Heizung_DG", "Heizung_Keller"}, ""}}},
+        {"channels named by what they switch, the room given as their place",
+         {{"Garten", DeviceCode::SurfaceSwitch4, {"Pumpe", "Teich", "Weg", "Tor"}, "Garten"},
+          {"Wohnen", DeviceCode::RemoteControl, {"Decke", "Stehlampe"}, "Wohnzimmer"},
+          {"Flur", DeviceCode::SurfaceSwitch4, {"Spot_1", "Spot_2", "Spot_3", "Klingel"},
+           "Flur oben"}}},
+    };
+    for (const House& house : houses) {
+        clearModel();
+        uint8_t address = 5;
+        for (const Module& m : house.modules) {
+            const PPSModul module = addHouseModule(m.name, m.code, m.channels.size(), address,
+                                                   m.channels);
+            for (const PDevice& d : module->Devices) d->DOrt = m.place;
+        }
+        const QStringList clean = saved();
+        const QMap<QString, HouseItem> before = houseItems(clean);
+        for (qsizetype i = 0; i < house.modules.size(); ++i) {
+            const Module& m = house.modules[i];
+            const int at = clean.indexOf(" MName=" + QString::fromUtf8(m.name));
+            ASSERT_GE(at, 0) << m.name;
+            for (const qsizetype into : {i - 1, i + 1}) {
+                if (into < 0 || into >= house.modules.size()) continue;
+                const QString other = QString::fromUtf8(house.modules[into].name);
+                SCOPED_TRACE((QString::fromUtf8(house.kind) + ": " + m.name + " -> " + other)
+                                 .toStdString());
+                QStringList lines = clean;
+                lines[at] = " MName=" + other;
+                ASSERT_TRUE(loadsKeepingTheRest(lines, before, {at}));
+                clearModel();
+                writeHouse(dir + "/Haus.SPG", plainHouse(lines));
+                ASSERT_TRUE(LoadProject(dir + "/Haus.SPG"));
+                const QString lost = QStringLiteral(
+                                         "das aus Zeile %1 (Typ %2, Geräte: %3) wurde mit "
+                                         "seinen Geräten übersprungen.")
+                                         .arg(at + 2)
+                                         .arg(m.code)
+                                         .arg(m.channels.size());
+                const QString boxes = TestPort().BoxTexts().join('\n');
+                EXPECT_TRUE(boxes.contains(lost)) << boxes.toStdString();
+            }
+        }
     }
 }
 

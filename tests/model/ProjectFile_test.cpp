@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <iostream>
 
 #include <QDir>
 #include <QFile>
@@ -2380,6 +2379,70 @@ TEST_F(ProjectFileTest, ALineThatHoldsTheNextOneIsReadAsTheTwoLinesItWas) {
     }
 }
 
+// A line end lost before an object's "@C" leaves a text of the object ending in "@C" and the
+// object without its "@C" line. Where what follows belongs to no object (the next object, the
+// modules, a list, the end), the text is read as it was written, the join is told, and the save
+// writes the two lines again. A text the user ended in "@C" is followed by a line of its object,
+// its "@C" at the latest, whatever stands between: it stays as typed, without a word, as does such
+// a text of a module or device, whose section ends in a "@C" of its own.
+TEST_F(ProjectFileTest, ATextThatHoldsItsObjectsClosingLineIsReadWithoutIt) {
+    struct Case {
+        const char* face;
+        QStringList lines;  // what follows "@Object=A"; "@E" follows them
+        const char* texts;  // display name | macro | notes | transmission list of A, as loaded
+        int told;           // the line the box names; 0: no box
+    };
+    const Case cases[] = {
+        {"a note, then the next object", {" *Noti=Wartung@C", "@Object=B", "@C"}, "A||Wartung|", 3},
+        {"a macro line, then the modules",
+         {" *Pgm=A:=1@C", "@Module", " MName=M", "@Device", "@ModNext", "@C"}, "A|-A:=1||", 3},
+        {"a display name and blanks, then a list",
+         {" OBez=Decke  @C", "@DebVars", " DebVars=A.x"}, "Decke|||", 3},
+        {"a transmission entry, then the end",
+         {" ExtTrans=1", "@ExtTransList", " LAN;1@C"}, "A|||LAN;1", 5},
+        {"the user's note, then the object's end",
+         {" *Noti=Wartung@C", "@C", "@Object=B", "@C"}, "A||Wartung@C|", 0},
+        {"the user's macro line, then more of them",
+         {" *Pgm=x@C", " *Pgm=y@C", "@C"}, "A|-x@C,-y@C||", 0},
+        {"the user's note, then the placements",
+         {" *Noti=Notiz@C", "@Plan", "@C"}, "A||Notiz@C|", 0},
+        {"the user's note, then the transmission list",
+         {" *Noti=Notiz@C", " ExtTrans=1", "@ExtTransList", " LAN@C", "@Plan", "@C"},
+         "A||Notiz@C|LAN@C", 0},
+        {"the user's texts of a module and a device",
+         {"@C", "@Module", " MName=M", " SerNo=S-1@C", "@Device", " DNam=D", " DONam=",
+          " DOrt=Keller@C", "@ModNext", "@C"},
+         "A|||", 0},
+    };
+    const auto textsOfA = [] {
+        const int at = ObjectList.IndexOf("A");
+        if (at < 0) return QStringLiteral("(A fehlt)");
+        const TPSObj& o = *ObjectList.Objects(at);
+        return QStringList{o.OBez, o.Pgm.join(u','), o.Noti.join(u','), o.ExtTransList.join(u',')}
+            .join(u'|');
+    };
+    const QString f = path("Schluss.SPG");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        ASSERT_TRUE(loadChanged(f, QStringList{"@Object=A"} + c.lines + QStringList{"@E"}));
+        EXPECT_EQ(textsOfA(), QString::fromUtf8(c.texts));
+        if (c.told) {
+            ASSERT_EQ(errors().size(), 1) << errors().join('\n').toStdString();
+            EXPECT_TRUE(errors()[0].contains(QStringLiteral("Zeile %1 („").arg(c.told)))
+                << errors()[0].toStdString();
+            EXPECT_TRUE(errors()[0].contains(QStringLiteral("endet auf „@C“")))
+                << errors()[0].toStdString();
+        } else {
+            EXPECT_EQ(errors(), QStringList());
+        }
+        // The save writes the object's "@C" on a line of its own, and the text without it.
+        TestPort().Boxes.clear();
+        ASSERT_TRUE(roundTrip("Schluss.SPG"));
+        EXPECT_EQ(errors(), QStringList());
+        EXPECT_EQ(textsOfA(), QString::fromUtf8(c.texts));
+    }
+}
+
 // A line of a block deleted: the load tells which key the block lacks, and a module whose type
 // line is lost tells that its devices' data words will not be saved.
 TEST_F(ProjectFileTest, ADeletedKeyLineIsToldWithWhatItCosts) {
@@ -2691,28 +2754,6 @@ TEST_F(ProjectFileTest, EveryLineOfASavedProjectDamagedInEveryFaceCostsAtMostIts
             }
         }
     }
-    // Still open: a module name line damaged into a neighbour's name, where the module of
-    // several channels ("Heizkreis") does not name its devices after itself ("Heizung"), so the
-    // names weigh nothing and the module keeps the wrong devices. Kept apart by the exact copy so
-    // that every other face stays guarded, and printed so that it is not forgotten.
-    const auto knownOpen = [](const QString& failure) {
-        return (failure.startsWith(QStringLiteral("Name des vorigen | Zeile 409 „ MName=Aktor“ |")) ||
-                failure.startsWith(QStringLiteral("Name des nächsten | Zeile 328 „ MName=Bad“ |"))) &&
-               (failure.endsWith(QStringLiteral("Gerät Heizung verloren")) ||
-                failure.endsWith(QStringLiteral("Modul Heizkreis verändert")));
-    };
-    // Also open: a text whose line end before the object's closing "@C" was lost. A text may end
-    // in "@C" as the user typed it, so such a line is read as it stands and not named damaged.
-    const auto closeHeld = [](const QString& failure) {
-        return (failure.startsWith(QStringLiteral("mit der nächsten verbunden | Zeile 40 „ *Noti=")) ||
-                failure.startsWith(QStringLiteral("mit der nächsten verbunden | Zeile 126 „ *Pgm="))) &&
-               failure.endsWith(QStringLiteral("Laden: nichts gemeldet"));
-    };
-    QStringList open;
-    for (qsizetype k = failures.size() - 1; k >= 0; --k)
-        if (knownOpen(failures[k]) || closeHeld(failures[k])) open.prepend(failures.takeAt(k));
-    if (!open.isEmpty())
-        std::cout << "Noch offen:\n" << open.join('\n').toStdString() << std::endl;
     EXPECT_GT(copies, 1000);
     EXPECT_TRUE(failures.isEmpty()) << failures.size() << " Fehler in " << copies
                                     << " Kopien (" << refused << " abgelehnt):\n"
