@@ -165,24 +165,9 @@ QString shownHeldLine(QByteArrayView line) {
     return shownPasswordLine(line);
 }
 
-constexpr char kPasswordRead[] = "Zeile %1 (%2) wurde als %3 von „%4“ gelesen.";
-constexpr char kPasswordWord[] = "Kennwort";
-constexpr char kMaskWord[] = "Sperre";
 constexpr char kPasswordUnreadable[] = "Zeile %1 (%2) ist unlesbar und wurde übersprungen.";
 constexpr char kPasswordJoined[] =
     "Zeile %1 enthielt auch die nächste Zeile (%2); beide wurden gelesen.";
-constexpr char kPasswordRestRead[] =
-    "Zeile %1 (%2) ist geteilt; sie wurde mit ihrem Rest aus Zeile %3 gelesen.";
-// What an unreadable line costs, behind the line that names it.
-constexpr char kLineNamed[] = "Zeile %1 (%2)";
-constexpr char kLineSplit[] = "Zeile %1 (%2) ist geteilt, ihr Rest steht in Zeile %3";
-constexpr char kLineMissing[] = "Die Zeile %1 fehlt";
-constexpr char kMaskLocks[] = ": die Sperre von „%1“ ist unlesbar; sie sperrt nun alles.";
-constexpr char kMasterLocks[] =
-    ": das Kennwort von „%1“ ist unlesbar; der Kennwortschutz bleibt und sperrt nun alles.";
-constexpr char kSlotOpensNothing[] =
-    ": das Kennwort von „%1“ ist unlesbar; es öffnet nun nichts mehr.";
-
 }  // namespace
 
 bool ProjectReader::passwordLine(QByteArray& whole, int lineNo) {
@@ -262,6 +247,8 @@ QByteArray ProjectReader::gatherPassword(QByteArray line, int lineNo, bool inBlo
 // The rest of a password line that a line end split: it is never read as a line of its own, nor
 // shown, as it holds the password's end. True when `whole` is one.
 bool ProjectReader::passwordRest(QByteArrayView whole, int lineNo) {
+    constexpr char kPasswordRestRead[] =
+        "Zeile %1 (%2) ist geteilt; sie wurde mit ihrem Rest aus Zeile %3 gelesen.";
     if (emptyAfterPassword_ > 0) {
         // An empty line, then a line without its first character: the empty line was that
         // character turned into a line end. Else it ended the password line before its end.
@@ -394,6 +381,9 @@ void ProjectReader::readPasswordByKey(const StoredPasswordLine& line) {
 // longer than the writer writes) is unreadable: it locks, see finishPasswords.
 void ProjectReader::readPasswordValue(const StoredPasswordLine& line, int index, qsizetype valueAt,
                                       bool damaged) {
+    constexpr char kPasswordRead[] = "Zeile %1 (%2) wurde als %3 von „%4“ gelesen.";
+    constexpr char kPasswordWord[] = "Kennwort";
+    constexpr char kMaskWord[] = "Sperre";
     const int slot = index / 2;
     QByteArrayView value = QByteArrayView(line.bytes).sliced(std::min(valueAt, line.bytes.size()));
     if (line.restAt > 0) return passwordUnreadable(&line, index);
@@ -425,6 +415,15 @@ void ProjectReader::readPasswordValue(const StoredPasswordLine& line, int index,
 // Password line `index` cannot be read whole (`line`) or is not there (nullptr): told by its key,
 // with what it now means.
 void ProjectReader::passwordUnreadable(const StoredPasswordLine* line, int index) {
+    // What an unreadable line costs, behind the line that names it.
+    constexpr char kLineNamed[] = "Zeile %1 (%2)";
+    constexpr char kLineSplit[] = "Zeile %1 (%2) ist geteilt, ihr Rest steht in Zeile %3";
+    constexpr char kLineMissing[] = "Die Zeile %1 fehlt";
+    constexpr char kMaskLocks[] = ": die Sperre von „%1“ ist unlesbar; sie sperrt nun alles.";
+    constexpr char kMasterLocks[] =
+        ": das Kennwort von „%1“ ist unlesbar; der Kennwortschutz bleibt und sperrt nun alles.";
+    constexpr char kSlotOpensNothing[] =
+        ": das Kennwort von „%1“ ist unlesbar; es öffnet nun nichts mehr.";
     passwordGot_[index] = PasswordGot::Unreadable;
     const int slot = index / 2;
     QString text;

@@ -85,21 +85,53 @@ qsizetype joinInValue(QByteArrayView value, const Key<Item> (&keys)[N]) {
     return -1;
 }
 
-// Whether a value of the key can hold no line of its block: a number, a flag, a letter, a code
-// name. Texts hold whatever the user typed ("a @Object=b" as a start value): they are never
-// split, and a key line of their block that one seems to hold is only told.
+// What the reader knows of each form of value. A free text holds whatever the user typed ("a
+// @Object=b" as a start value): it is never split, and a key line of its block that one seems to
+// hold is only told; any other value (a number, a flag, a letter, a code name) can hold no line
+// of its block. A form written in every block is one the writer writes whenever its key says
+// Always; a flag, a list or a main object is written only when it has something to say.
+struct FormRule {
+    Form form;
+    bool freeText;
+    bool inEveryBlock;
+};
+// clang-format off
+constexpr FormRule kFormRules[] = {
+    // form               free text  in every block
+    {Form::Name,          false,     false},
+    {Form::Text,          true,      true},
+    {Form::SharedText,    true,      true},
+    {Form::Char,          false,     true},
+    {Form::Number,        false,     true},
+    {Form::Unsigned16,    false,     true},
+    {Form::SetBy1,        false,     false},
+    {Form::ClearedBy0,    false,     false},
+    {Form::ClearedBy1,    false,     false},
+    {Form::SetUnless0,    false,     false},
+    {Form::Is1,           false,     false},
+    {Form::Lines,         true,      false},
+    {Form::ProgramLines,  true,      false},
+    {Form::TimeTable,     true,      false},
+    {Form::ExtTrans,      false,     false},
+    {Form::MainObject,    false,     false},
+    {Form::BoundObject,   false,     true},
+};
+// clang-format on
+
+constexpr const FormRule& ruleOf(Form form) {
+    return kFormRules[static_cast<size_t>(form)];
+}
+
+constexpr bool formRulesInOrder() {
+    for (size_t i = 0; i < std::size(kFormRules); ++i)
+        if (static_cast<size_t>(kFormRules[i].form) != i) return false;
+    return std::size(kFormRules) == static_cast<size_t>(Form::BoundObject) + 1;
+}
+static_assert(formRulesInOrder(), "one row per form, in the order of Form");
+
 template <typename Item>
 constexpr bool splitsAtJoin(const Key<Item>& k) {
-    switch (k.form) {
-        case Form::Text:
-        case Form::SharedText:
-        case Form::Lines:
-        case Form::ProgramLines:
-        case Form::TimeTable:
-            return false;
-        default:
-            return true;
-    }
+    return !ruleOf(k.form).freeText;
 }
 
 // Where in a text a key line of its block begins (" KEY="); -1 when nowhere. A text holds few
@@ -120,22 +152,9 @@ qsizetype keyLineInText(QByteArrayView value, const Key<Item> (&keys)[N]) {
     return -1;
 }
 
-// Whether the writer writes the key in every block: a flag, a list or a main object is written only
-// when it has something to say.
 template <typename Item>
 constexpr bool writtenAlways(const Key<Item>& k) {
-    if (k.when != When::Always) return false;
-    switch (k.form) {
-        case Form::Text:
-        case Form::SharedText:
-        case Form::Char:
-        case Form::Number:
-        case Form::Unsigned16:
-        case Form::BoundObject:
-            return true;
-        default:
-            return false;
-    }
+    return k.when == When::Always && ruleOf(k.form).inEveryBlock;
 }
 
 // Whether `text` ends in a view line's colour field: ";" and decimal digits, perhaps signed.
@@ -260,25 +279,7 @@ const ListSection* listOf(QByteArrayView name) {
     return nullptr;
 }
 
-
-constexpr char kJoined[] =
-    "Zeile %1 enthält zwei Zeilen (ein Zeilenende fehlt): „%2“ und „%3“ wurden getrennt gelesen.";
-constexpr char kHeldNotSplit[] =
-    "Zeile %1 („%2=“) enthält wohl auch die nächste Zeile (ein Zeilenende fehlt); als frei "
-    "geschriebener Text wurde sie nicht getrennt.";
-constexpr char kCloseHeld[] =
-    "Zeile %1 („%2=“) endet auf „@C“, und die Zeile „@C“ ihres Objekts %3 fehlt: das Zeilenende "
-    "davor ging verloren. Der Text wurde ohne „@C“ gelesen.";
 constexpr char kExtTransWord[] = "ExtTransList";
-constexpr char kMissingKey[] = "%1 %2 (ab Zeile %3): die Zeile %4 fehlt; es gilt ihr Vorgabewert.";
-constexpr char kMissingKeys[] =
-    "%1 %2 (ab Zeile %3): die Zeilen %4 fehlen; es gelten ihre Vorgabewerte.";
-constexpr char kObjectWord[] = "Objekt";
-constexpr char kModuleWord[] = "Modul";
-constexpr char kDeviceWord[] = "Gerät";
-constexpr char kDataWordsLost[] =
-    "Gerät %1: seine Datenwörter passen nicht zum Typ %3 seines Moduls %2 und werden beim "
-    "nächsten Speichern nicht geschrieben.";
 
 }  // namespace
 
@@ -772,6 +773,9 @@ bool ProjectReader::objectKey(QByteArrayView name, QByteArrayView value) {
 // is read as it was written, and the join told; a text the user ended in "@C" is followed by
 // the object's own "@C" line, and stays as it is.
 void ProjectReader::closeHeld(QByteArrayView tag) {
+    constexpr char kCloseHeld[] =
+        "Zeile %1 („%2=“) endet auf „@C“, und die Zeile „@C“ ihres Objekts %3 fehlt: das "
+        "Zeilenende davor ging verloren. Der Text wurde ohne „@C“ gelesen.";
     const HeldClose held = *std::exchange(heldClose_, std::nullopt);
     TPSObj* o = object_.Get();
     if (!o || !followsAnObject(tag)) return;
@@ -817,12 +821,18 @@ QByteArrayView ProjectReader::ownValue(QByteArrayView value, const Key<Item>& k,
 }
 
 void ProjectReader::tellHeld(std::string_view key) {
+    constexpr char kHeldNotSplit[] =
+        "Zeile %1 („%2=“) enthält wohl auch die nächste Zeile (ein Zeilenende fehlt); als frei "
+        "geschriebener Text wurde sie nicht getrennt.";
     lineNotes_ << QString::fromUtf8(kHeldNotSplit)
                       .arg(QString::number(lineNo_), QLatin1StringView(key.data(), key.size()));
     blockSkipped_ = true;  // what the block lacks is told with it
 }
 
 void ProjectReader::noteJoin(int lineNo, QByteArrayView first, QByteArrayView second) {
+    constexpr char kJoined[] =
+        "Zeile %1 enthält zwei Zeilen (ein Zeilenende fehlt): „%2“ und „%3“ wurden "
+        "getrennt gelesen.";
     const auto shown = [](QByteArrayView line) {
         return withPasswordHidden(decodeLine(line.first(std::min<qsizetype>(line.size(), 80))));
     };
@@ -833,6 +843,10 @@ void ProjectReader::noteJoin(int lineNo, QByteArrayView first, QByteArrayView se
 template <typename Item, size_t N>
 void ProjectReader::tellMissing(const Key<Item> (&keys)[N], uint64_t seen, const char* kind,
                                 const QString& name) {
+    constexpr char kMissingKey[] =
+        "%1 %2 (ab Zeile %3): die Zeile %4 fehlt; es gilt ihr Vorgabewert.";
+    constexpr char kMissingKeys[] =
+        "%1 %2 (ab Zeile %3): die Zeilen %4 fehlen; es gelten ihre Vorgabewerte.";
     QStringList missing;
     int always = 0;
     int given = 0;
@@ -860,15 +874,15 @@ void ProjectReader::closeBlock() {
     switch (block) {
         case Block::Object:
             if (const TPSObj* o = object_.Get())
-                tellMissing(kObjectKeys, objectSeen_, kObjectWord, o->ObjName);
+                tellMissing(kObjectKeys, objectSeen_, "Objekt", o->ObjName);
             return;
         case Block::Module:
             if (const TPSModul* m = module_.Get())
-                tellMissing(kModuleKeys, moduleSeen_, kModuleWord, m->MName);
+                tellMissing(kModuleKeys, moduleSeen_, "Modul", m->MName);
             return;
         case Block::Device:
             if (const TDevice* d = device_.Get(); d && !skippingDevice_)
-                tellMissing(kDeviceKeys, deviceSeen_, kDeviceWord, d->DNam);
+                tellMissing(kDeviceKeys, deviceSeen_, "Gerät", d->DNam);
             return;
         case Block::None:
             return;
@@ -878,6 +892,9 @@ void ProjectReader::closeBlock() {
 // A device's data words are saved only for the module types that keep them: a module whose type
 // line was damaged or lost would drop them at the next save.
 void ProjectReader::tellDataWords() {
+    constexpr char kDataWordsLost[] =
+        "Gerät %1: seine Datenwörter passen nicht zum Typ %3 seines Moduls %2 und werden beim "
+        "nächsten Speichern nicht geschrieben.";
     if (dataWords_.isEmpty()) return;
     for (const auto& row : std::as_const(ModuleList)) {
         const TPSModul* m = row.item.Get();

@@ -16,23 +16,6 @@
 namespace ProjectFileDetail {
 namespace {
 
-constexpr char kRivalKept[] =
-    "Zwei Geräte heißen %1: das zweite, das wie sein Objekt heißt, bleibt; das erste nennt das "
-    "Objekt %2 und wurde übersprungen.";
-
-constexpr char kRivalDescribed[] =
-    "Zwei Geräte heißen %1: das zweite passt zum Rest der Datei und bleibt; das erste, "
-    "beschrieben als „%2“, wurde übersprungen.";
-
-constexpr char kObjectRivalKept[] =
-    "Zwei Objekte heißen %1: das aus Zeile %2 (Nr. %3, „%4“) passt zum Rest der Datei und "
-    "bleibt; das aus Zeile %5 (Nr. %6, „%7“) wurde übersprungen.";
-// Where the file says no more for one than for the other, the first stays, and the note says
-// that this is all the choice there was.
-constexpr char kObjectRivalTie[] =
-    "Zwei Objekte heißen %1, und nichts in der Datei unterscheidet sie: das erste aus Zeile %2 "
-    "(Nr. %3, „%4“) bleibt; das aus Zeile %5 (Nr. %6, „%7“) wurde übersprungen.";
-
 // Whether `line` names `name` as a word of its own, in any case.
 bool mentions(const QString& line, const QString& name) {
     const auto inWord = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
@@ -115,14 +98,6 @@ std::optional<Settled<Handle>> keepOneOfTwo(TStrList<Handle>& list, const Handle
     }
     return Settled<Handle>{kept, lost, rivalWeight != keptWeight};
 }
-
-constexpr char kModuleRivalKept[] =
-    "Zwei Module heißen %1: das aus Zeile %2 (Typ %3, Geräte: %4) passt zum Rest der Datei und "
-    "bleibt; das aus Zeile %5 (Typ %6, Geräte: %7) wurde mit seinen Geräten übersprungen.";
-constexpr char kModuleRivalTie[] =
-    "Zwei Module heißen %1, und nichts in der Datei unterscheidet sie: das erste aus Zeile %2 "
-    "(Typ %3, Geräte: %4) bleibt; das aus Zeile %5 (Typ %6, Geräte: %7) wurde mit seinen "
-    "Geräten übersprungen.";
 
 // Whether `name` is named after `stem` as the program names a module's channels: the stem itself,
 // or the stem with a channel number or a suffix after it ("Bad", "Bad2", "Wetter_Temp"), in any
@@ -234,6 +209,12 @@ QString rivalNote(const char* text, const QString& name, const QHash<const Item*
 // device the name of another and leaves both of these with the name it had. On a tie the first
 // stays, and the lines of the second are told as skipped.
 void ProjectReader::settleRival() {
+    constexpr char kRivalKept[] =
+        "Zwei Geräte heißen %1: das zweite, das wie sein Objekt heißt, bleibt; das erste nennt das "
+        "Objekt %2 und wurde übersprungen.";
+    constexpr char kRivalDescribed[] =
+        "Zwei Geräte heißen %1: das zweite passt zum Rest der Datei und bleibt; das erste, "
+        "beschrieben als „%2“, wurde übersprungen.";
     TDevice* rival = rival_.Get();
     if (!rival) return;
     TDevice* first = rivalOf_.Get();
@@ -271,6 +252,14 @@ void ProjectReader::settleRival() {
 // Of two objects of one name, the one the rest of the file agrees with stays, where it stands in
 // the file; on a tie the first. The other is lost, and told.
 void ProjectReader::settleObjects() {
+    constexpr char kObjectRivalKept[] =
+        "Zwei Objekte heißen %1: das aus Zeile %2 (Nr. %3, „%4“) passt zum Rest der Datei und "
+        "bleibt; das aus Zeile %5 (Nr. %6, „%7“) wurde übersprungen.";
+    // Where the file says no more for one than for the other, the first stays, and the note says
+    // that this is all the choice there was.
+    constexpr char kObjectRivalTie[] =
+        "Zwei Objekte heißen %1, und nichts in der Datei unterscheidet sie: das erste aus Zeile %2 "
+        "(Nr. %3, „%4“) bleibt; das aus Zeile %5 (Nr. %6, „%7“) wurde übersprungen.";
     if (const TPSObj* o = object_.Get(); o && objectKeys_ == 0) bare_.insert(o);
     if (rivalObjects_.isEmpty()) return;
     QSet<TListKey> objects;
@@ -295,6 +284,13 @@ void ProjectReader::settleObjects() {
 // Of two modules of one name, the one the file agrees with stays, where it stands in the file;
 // on a tie the first. The other is freed with its devices, and told.
 void ProjectReader::settleModules() {
+    constexpr char kModuleRivalKept[] =
+        "Zwei Module heißen %1: das aus Zeile %2 (Typ %3, Geräte: %4) passt zum Rest der Datei und "
+        "bleibt; das aus Zeile %5 (Typ %6, Geräte: %7) wurde mit seinen Geräten übersprungen.";
+    constexpr char kModuleRivalTie[] =
+        "Zwei Module heißen %1, und nichts in der Datei unterscheidet sie: das erste aus Zeile %2 "
+        "(Typ %3, Geräte: %4) bleibt; das aus Zeile %5 (Typ %6, Geräte: %7) wurde mit seinen "
+        "Geräten übersprungen.";
     for (const ReadAside<PPSModul>& r : std::as_const(rivalModules_)) {
         const TPSModul& rival = *r.item;
         const auto settled = keepOneOfTwo(
@@ -319,16 +315,6 @@ void ProjectReader::settleModules() {
 }
 
 namespace {
-
-constexpr char kViewRivalKept[] =
-    "Zwei Ansichten heißen %1: die mit dem Bild „%2“ bleibt; die mit dem Bild „%3“ aus Zeile %4 "
-    "wurde übersprungen.";
-constexpr char kViewRivalReplaced[] =
-    "Zwei Ansichten heißen %1: die mit dem Bild „%2“ aus Zeile %3 bleibt; die mit dem Bild „%4“ "
-    "davor wurde übersprungen.";
-constexpr char kViewRivalTie[] =
-    "Zwei Ansichten heißen %1, und nichts in der Datei unterscheidet sie: die erste aus Zeile %2 "
-    "(Bild „%3“) bleibt; die aus Zeile %4 (Bild „%5“) wurde übersprungen.";
 
 // Whether a view's picture is named as the view, without folder and extension, in any case.
 bool pictureNamedAfter(const QString& picture, const QString& view) {
@@ -368,6 +354,15 @@ QList<TListKey> placedViews() {
 // order the views stand: of the missing name and the shared one, the one the placements name
 // first was the first of the two views.
 void ProjectReader::settleViews() {
+    constexpr char kViewRivalKept[] =
+        "Zwei Ansichten heißen %1: die mit dem Bild „%2“ bleibt; die mit dem Bild „%3“ aus "
+        "Zeile %4 wurde übersprungen.";
+    constexpr char kViewRivalReplaced[] =
+        "Zwei Ansichten heißen %1: die mit dem Bild „%2“ aus Zeile %3 bleibt; die mit dem "
+        "Bild „%4“ davor wurde übersprungen.";
+    constexpr char kViewRivalTie[] =
+        "Zwei Ansichten heißen %1, und nichts in der Datei unterscheidet sie: die erste aus "
+        "Zeile %2 (Bild „%3“) bleibt; die aus Zeile %4 (Bild „%5“) wurde übersprungen.";
     if (rivalViews_.isEmpty()) return;
     const QList<TListKey> placed = placedViews();
     QList<TListKey> missing;
