@@ -1,13 +1,21 @@
 #!/usr/bin/env python3
 """The real program on an X server of its own with a window manager (openbox), as a user meets
 the sender dialog: a new wall sender "Wand" taken over in the module selection, its dialog
-opened, the first channel's name ("Wand1") typed into the name field of the second channel, and
-then the other row of the key grid clicked with the mouse (quickly, and slowly with a pause
-between press and release), or Return pressed in the name field. Each time the refusal "Es gibt
-schon ein Objekt mit diesem Namen" must come in one box, however the box is dismissed (Return
-or a click on its button), and the grid must stay on the second row.
+opened, its second row chosen and the first channel's name ("Wand1") typed into the name field.
+The field is then left as a user leaves it: a click on the first row of the key grid (quick, or
+held), Return or Tab. Each time the refusal "Es gibt schon ein Objekt mit diesem Namen" must come
+in one box, however the box is closed (Return or a click on its button), the dialog must stay
+open on the second row, and the second channel keeps its own name: typed back, the first row
+is chosen without a word.
 
-The boxes are counted as the error windows ("Fehler") that appear; the highlighted cell of the grid is found in a photograph of the screen.
+Under a window manager the dialog is not the active window for a moment after a box closes; a
+check that asks the application for its focus then finds none. Without a window manager no such
+moment exists, which is why this runs under openbox.
+
+The windows (dialog, boxes) are found by their titles through xdotool and the window manager's
+active window; only the grid's rows and the name field, which are no windows of their own, are
+found in a picture of the dialog, once. All cases run in one start of the program; a watchdog
+ends the script and everything it started if it ever runs past its time.
 
 Arguments: the program, the screen photographer, the artifacts folder.
 """
@@ -19,107 +27,161 @@ import tempfile
 import time
 
 sys.dont_write_bytecode = True  # the shared helpers leave no compiled copy in the sources
-from xprogram import (Display, attempts, check, failures, keys, start, visible_titles, wait_for,
-                      wait_gone, wait_window, xdo)
+from xprogram import (Display, attempts, check, failures, start, visible_titles, wait_for,
+                      wait_gone, wait_window, watchdog, xdo)
 
 PROGRAM, SCREEN_SHOT, ARTIFACTS = sys.argv[1:4]
-TITLE = "ZVK6XXPC"
+SELECTION = "^Modulauswahl$"
 SENDER = "^RZ64 Sender$"
 BOX = "^Fehler$"
+TAKEN = "Wand1"  # the first channel's name
+OWN = "Wand2"    # the second channel's own name
+# A second box comes at once when the box before it closes: the program shows it from the same
+# press it was handling. This long after the dialog is active again no second box comes.
+SECOND_BOX_WINDOW = 2.0
+# The whole script, both attempts, on a loaded machine; a run that is well takes a fraction.
+WATCHDOG_SECONDS = 270
+
+running = []  # what the watchdog ends: the program, the window manager, the X server
 
 
-def grab(display, path, box=None):
-    env = dict(os.environ, DISPLAY=display.name, QT_QPA_PLATFORM="xcb",
-               ASAN_OPTIONS="detect_leaks=0")
-    args = [SCREEN_SHOT, path] + [str(v) for v in (box or ())]
-    return subprocess.run(args, env=env, timeout=60, capture_output=True).returncode == 0
+# ---- Pictures: only what no window shows
+
+class Grab:
+    """A picture of the rectangle (x, y, width, height) of the screen, taken by the photographer
+    in the background while the script goes on waiting."""
+
+    taken = 0
+
+    def __init__(self, display, folder, box):
+        Grab.taken += 1
+        self.path = os.path.join(folder, "grab-%d.ppm" % Grab.taken)
+        env = dict(os.environ, DISPLAY=display.name, QT_QPA_PLATFORM="xcb",
+                   ASAN_OPTIONS="detect_leaks=0")
+        self.proc = subprocess.Popen([SCREEN_SHOT, self.path] + [str(v) for v in box], env=env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def pixels(self):
+        """(width, height, RGB bytes), or None."""
+        try:
+            if self.proc.wait(60) != 0:
+                return None
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait(10)
+            return None
+        with open(self.path, "rb") as f:
+            data = f.read()
+        # "P6 width height 255", one white space, the pixels; the photographer writes no comments.
+        fields = data.split(None, 4)
+        width, height = int(fields[1]), int(fields[2])
+        return width, height, data[len(data) - width * height * 3:]
+
+
+def grab(display, folder, box):
+    return Grab(display, folder, box).pixels()
 
 
 def shot(display, name):
     os.makedirs(ARTIFACTS, exist_ok=True)
-    grab(display, os.path.join(ARTIFACTS, name + ".png"))
+    env = dict(os.environ, DISPLAY=display.name, QT_QPA_PLATFORM="xcb",
+               ASAN_OPTIONS="detect_leaks=0")
+    subprocess.run([SCREEN_SHOT, os.path.join(ARTIFACTS, name + ".png")], env=env, timeout=60,
+                   capture_output=True)
 
 
-def pixels(display, box, folder):
-    """The rectangle (x, y, width, height) as rows of RGB triples, read from a PPM."""
-    path = folder + "/box.ppm"
-    if not grab(display, path, box):
-        return None
-    data = open(path, "rb").read()
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos)
-            continue
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    pos += 1
-    width, height = int(fields[1]), int(fields[2])
-    return [[tuple(data[pos + (y * width + x) * 3: pos + (y * width + x) * 3 + 3])
-             for x in range(width)] for y in range(height)]
-
-
-def geometry(display, window):
-    values = {}
-    for line in xdo(display, "getwindowgeometry", "--shell", window).splitlines():
-        if "=" in line:
-            k, v = line.split("=", 1)
-            values[k] = int(v) if v.lstrip("-").isdigit() else v
-    return values.get("X", 0), values.get("Y", 0), values.get("WIDTH", 0), values.get("HEIGHT", 0)
-
-
-def bluish(p):
-    r, g, b = p
+def selection_blue(pixels, i):
+    r, g, b = pixels[i], pixels[i + 1], pixels[i + 2]
     return b > 150 and b > r + 60 and b > g + 20
 
 
-def highlight(display, window, folder):
-    """The grid's highlighted cell in screen coordinates (left, top, right, bottom): the
-    largest block of the selection colour in the dialog."""
-    x0, y0, w, h = geometry(display, window)
-    rows = pixels(display, (x0, y0, w, h), folder)
-    if not rows:
+def client_box(display, window):
+    """The window's inside on the screen (x, y, width, height), as the X server has it: xdotool's
+    own position of a window in the manager's frame is off by the frame."""
+    out = subprocess.run(["xwininfo", "-id", window], env=dict(os.environ, DISPLAY=display.name),
+                         capture_output=True, text=True, timeout=30).stdout
+    values = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
+    return tuple(int(values.get(k, "0")) for k in
+                 ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+
+def chosen_cell(display, folder, box):
+    """The grid's chosen cell in screen coordinates (left, top, right, bottom): the tallest block
+    of the selection colour in `box`, or None."""
+    got = grab(display, folder, box)
+    if not got:
         return None
-    best = None
-    for y, row in enumerate(rows):
-        run = [x for x, p in enumerate(row) if bluish(p)]
-        if len(run) < 40:
+    width, height, pixels = got
+    best, block = None, None
+    for y in range(height):
+        row = y * width * 3
+        run = [x for x in range(0, width, 2) if selection_blue(pixels, row + x * 3)]
+        if len(run) < 20:
+            block = None
             continue
         left, right = run[0], run[-1]
-        if best and best[3] == y - 1 and abs(best[0] - left) < 3:
-            best = (best[0], best[1], max(best[2], right), y)
-        elif not best or (best[3] - best[1]) < 8:
-            best = (left, y, right, y)
+        if block and abs(block[0] - left) < 3:
+            block = (block[0], block[1], max(block[2], right), y)
+        else:
+            block = (left, y, right, y)
+        if not best or block[3] - block[1] > best[3] - best[1]:
+            best = block
     if not best or best[3] - best[1] < 8:
         return None
-    return (x0 + best[0], y0 + best[1], x0 + best[2], y0 + best[3])
+    return (box[0] + best[0], box[1] + best[1], box[0] + best[2], box[1] + best[3])
 
 
-def white_runs_above(display, x, top, folder, height=200):
-    """The white stretches (fields) straight above (x, top), nearest first, as (top, bottom)."""
-    rows = pixels(display, (x, top - height, 1, height), folder)
+def white_runs_above(display, folder, x, bottom, height=160):
+    """The white stretches (fields) straight above (x, bottom), nearest first, as (top, bottom)."""
+    got = grab(display, folder, (x, bottom - height, 1, height))
+    if not got:
+        return []
+    _, _, pixels = got
     runs, inside = [], None
     for y in range(height - 1, -1, -1):
-        white = rows[y][0] == (255, 255, 255)
+        white = pixels[y * 3:y * 3 + 3] == b"\xff\xff\xff"
         if white and inside is None:
             inside = y
         elif not white and inside is not None:
-            runs.append((top - height + y + 1, top - height + inside))
+            runs.append((bottom - height + y + 1, bottom - height + inside))
             inside = None
     return runs
+
+
+class Grid:
+    """Where the rows of the sender's key grid and its name field are on the screen."""
+
+    def __init__(self, cell, name_field):
+        left, top, right, bottom = cell
+        self.x = (left + right) // 2
+        self.height = bottom - top + 1
+        self.row_y = {1: (top + bottom) // 2, 2: (top + bottom) // 2 + self.height}
+        self.name_field = name_field
+        self.strip = (self.x, top - 2, 1, 2 * self.height + 4)
+
+    def photograph(self, display, folder):
+        return Grab(display, folder, self.strip)
+
+    def chosen_row(self, display, folder, photo=None):
+        """1 or 2, the row in the selection colour; None for neither or both."""
+        got = (photo or self.photograph(display, folder)).pixels()
+        if not got:
+            return None
+        _, _, pixels = got
+        rows = [r for r, y in self.row_y.items() if selection_blue(pixels, (y - self.strip[1]) * 3)]
+        return rows[0] if len(rows) == 1 else None
+
+
+# ---- The user's hand
+
+def active(display):
+    return xdo(display, "getactivewindow")
 
 
 def click_at(display, x, y, hold=0.0):
     # The pointer comes from beside the point, as a hand moves.
     xdo(display, "mousemove", str(x - 3), str(y - 2))
-    time.sleep(0.2)
     xdo(display, "mousemove", str(x), str(y))
-    time.sleep(0.2)
     if hold:
         xdo(display, "mousedown", "1")
         time.sleep(hold)
@@ -128,174 +190,232 @@ def click_at(display, x, y, hold=0.0):
         xdo(display, "click", "1")
 
 
-def boxes_now(display, main_window):
-    found = xdo(display, "search", "--onlyvisible", "--name", BOX).split()
-    return [w for w in found if w != main_window]
+def boxes(display, pid):
+    return xdo(display, "search", "--all", "--onlyvisible", "--pid", str(pid), "--name", BOX).split()
 
 
-def count_boxes(display, main_window, dismiss, seen, settle=4.0, limit=5):
-    """Dismisses every box that comes (by `dismiss`) until none has come for `settle` seconds;
-    the ids of the boxes seen are added to `seen`."""
-    end = time.time() + settle
-    while time.time() < end and len(seen) < limit:
-        found = boxes_now(display, main_window)
-        if not found:
-            time.sleep(0.2)
-            continue
-        box = found[-1]
-        if box not in seen:
-            seen.append(box)
-            shot(display, "box-%d" % len(seen))
-        time.sleep(0.5)
-        dismiss(box)
-        wait_for(lambda: box not in boxes_now(display, main_window), 5)
-        end = time.time() + settle
+def close_by_return(display, box):
+    xdo(display, "key", "Return")
 
 
-def dismiss_by_return(display):
-    return lambda box: keys(display, box, "Return")
+def close_by_click(display, box):
+    # The box's one button "OK" stands at its lower right.
+    _, _, width, height = client_box(display, box)
+    xdo(display, "mousemove", "--window", box, str(width - 50), str(height - 22))
+    xdo(display, "click", "1")
 
 
-def dismiss_by_click(display):
-    def dismiss(box):
-        x, y, w, h = geometry(display, box)
-        # The box's one button "OK" stands at its lower right.
-        click_at(display, x + w - 50, y + h - 25)
-    return dismiss
+def leave_by_click(hold):
+    return lambda display, grid: click_at(display, grid.x, grid.row_y[1], hold)
 
+
+def leave_by_key(key):
+    return lambda display, grid: xdo(display, "key", key)
+
+
+# what the user does, how the field is left, how each box is closed
+CASES = [
+    ("a click on the first row, the box closed by Return", leave_by_click(0), close_by_return),
+    ("a click on the first row, the box closed by its button", leave_by_click(0), close_by_click),
+    ("a held click on the first row, the box closed by Return", leave_by_click(0.8),
+     close_by_return),
+    ("a held click on the first row, the box closed by its button", leave_by_click(0.8),
+     close_by_click),
+    ("Return in the name field, the box closed by Return", leave_by_key("Return"),
+     close_by_return),
+    ("Tab from the name field, the box closed by its button", leave_by_key("Tab"),
+     close_by_click),
+]
+
+
+def boxes_after(display, pid, sender, close, first_wait=20.0, when_quiet=None):
+    """Closes each refusal box that comes, by `close`, until none comes within the moment after
+    the dialog is active again; the number of boxes (at most 4) and what `when_quiet` gave when
+    the dialog was last active again with no box shown."""
+    count, quiet = 0, None
+    box = None
+    if wait_for(lambda: boxes(display, pid), first_wait):
+        box = boxes(display, pid)[-1]
+    while box and count < 4:
+        count += 1
+        if count > 1:
+            shot(display, "box-%d" % count)
+        # The key or click goes to the box once the manager has made it the active window.
+        wait_for(lambda: active(display) == box, 10)
+        close(display, box)
+        if not wait_for(lambda: box not in boxes(display, pid), 10):
+            check(False, "the box %s closes" % box)
+            return count, quiet
+        box = None
+        end = None
+        deadline = time.time() + 30
+        while time.time() < deadline:
+            found = boxes(display, pid)
+            if found:
+                box = found[-1]
+                break
+            if end is None and active(display) == sender:
+                end = time.time() + SECOND_BOX_WINDOW
+                quiet = when_quiet() if when_quiet else None
+            if end is not None and time.time() > end:
+                break
+            time.sleep(0.1)
+    return count, quiet
+
+
+def type_name(display, text):
+    xdo(display, "key", "ctrl+a")
+    xdo(display, "type", "--delay", "20", text)
+
+
+# ---- The way to the dialog
+
+def start_window_manager(display):
+    env = dict(os.environ, DISPLAY=display.name)
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL)
+    running.append(wm)
+    check(wait_for(lambda: "window id" in subprocess.run(
+        ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
+        text=True).stdout, 20), "the window manager runs")
+    return wm
+
+
+def open_sender_dialog(display):
+    """The wall sender taken over from the catalogue as "Wand" and its dialog opened by
+    "Bearbeiten"; the dialog's window or None."""
+    selection = wait_window(display, SELECTION, 90)
+    check(selection is not None, "a first start opens the module selection")
+    if selection is None:
+        return None
+    wait_gone(display, "^Meldung", 20)
+    check(wait_for(lambda: active(display) == selection, 20), "the module selection is active")
+    # The model typed into the catalogue list finds the wall sender.
+    xdo(display, "mousemove", "--window", selection, "60", "66")
+    xdo(display, "click", "1")
+    xdo(display, "type", "--delay", "20", "RZ64 Q73")
+    # "Übernehmen" comes next in the focus order. Its shortcut Alt+Ü is no key of the server's
+    # keyboard: xdotool would lend it a key code for the moment, and the program may read the key
+    # before it learns of the loan.
+    xdo(display, "key", "Tab", "space")
+    ask = wait_window(display, "^Eingabe", 20)
+    check(ask is not None, "taking the wall sender over asks for its name")
+    if ask is None:
+        return None
+    wait_for(lambda: active(display) == ask, 10)
+    type_name(display, "Wand")
+    xdo(display, "key", "Return")
+    check(wait_gone(display, "^Eingabe", 20), "the name is taken")
+    check(wait_for(lambda: active(display) == selection, 20), "the module selection is back")
+    xdo(display, "key", "alt+b")
+    sender = wait_window(display, SENDER, 30)
+    check(sender is not None, "Bearbeiten opens the wall sender's dialog")
+    if sender is not None:
+        check(wait_for(lambda: active(display) == sender, 20), "the dialog is active")
+    return sender
+
+
+def find_grid(display, folder, sender):
+    """The first row, chosen when the dialog opens, and the name field above the grid."""
+    box = client_box(display, sender)
+    found = []
+
+    def painted():
+        # The dialog paints its grid a moment after its window shows.
+        found.append(chosen_cell(display, folder, box))
+        return found[-1] is not None
+
+    wait_for(painted, 20)
+    cell = found[-1]
+    check(cell is not None, "the grid shows its first row chosen")
+    if not cell:
+        return None
+    left, top, right, bottom = cell
+    # Beside the chosen cell, over the address column, the fields above are free of text: the
+    # description is the nearest, the name the one above it.
+    fx = right + 60
+    fields = white_runs_above(display, folder, fx, top - 4)
+    check(len(fields) >= 2, "the name field is found above the grid (%s)" % fields)
+    if len(fields) < 2:
+        return None
+    name_top, name_bottom = fields[1]
+    grid = Grid(cell, (fx, (name_top + name_bottom) // 2))
+    print("rows at %s, x %d; name field at %s" % (grid.row_y, grid.x, grid.name_field),
+          flush=True)
+    return grid
+
+
+# ---- The script
 
 def main():
     folder = tempfile.mkdtemp(prefix="arvent-sender-")
     display = Display()
-    wm = None
+    running[:] = [display.proc]
     program = None
+    begun = time.time()
     try:
-        env = dict(os.environ, DISPLAY=display.name)
-        wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-        check(wait_for(lambda: "window id" in subprocess.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
-            text=True).stdout, 15), "the window manager runs")
+        start_window_manager(display)
         os.makedirs(folder + "/prog")
         shutil.copy(PROGRAM, folder + "/prog/VesmaroArvent")
-
         program = start(display, folder)
-        selection = wait_window(display, "^Modulauswahl")
-        check(selection is not None, "a first start opens the module selection")
-        wait_gone(display, "^Meldung", 10)
-        time.sleep(1.5)
-        main_window = wait_window(display, "^" + TITLE + "$")
-        selection = wait_window(display, "^Modulauswahl")
-
-        # The wall sender from the catalogue, found by typing its model in the list.
-        xdo(display, "mousemove", "--window", selection, "60", "66")
-        xdo(display, "click", "1")
-        time.sleep(0.5)
-        xdo(display, "type", "--delay", "20", "RZ64 Q73")
-        time.sleep(0.5)
-        keys(display, selection, "alt+udiaeresis")
-        ask = wait_window(display, "^Eingabe", 10)
-        if ask is None:
-            xdo(display, "mousemove", "--window", selection, "327", "216")
-            xdo(display, "click", "1")
-            ask = wait_window(display, "^Eingabe", 10)
-        check(ask is not None, "taking the wall sender over asks for its name")
-        keys(display, ask, "ctrl+a")
-        xdo(display, "type", "--delay", "20", "Wand")
-        xdo(display, "key", "Return")
-        check(wait_gone(display, "^Eingabe"), "the name is taken")
-
-        sender = None
-        for _ in range(3):
-            keys(display, selection, "alt+b")
-            sender = wait_window(display, SENDER, 10)
-            if sender:
-                break
-        check(sender is not None, "Bearbeiten opens the wall sender's dialog")
-        if not sender:
+        running.append(program)
+        sender = open_sender_dialog(display)
+        grid = find_grid(display, folder, sender) if sender else None
+        if not grid:
+            shot(display, "no-grid")
             return 1
-        time.sleep(1.0)
-        shot(display, "sender-dialog")
-        first = highlight(display, sender, folder)
-        check(first is not None, "the grid shows its first row chosen")
-        if not first:
-            return 1
-        left, top, right, bottom = first
-        row_height = bottom - top + 1
-        cx = (left + right) // 2
-        row1 = (cx, (top + bottom) // 2)
-        row2 = (cx, row1[1] + row_height)
-        # Beside the grid's address column the fields above are free of their text.
-        fx = right + 60
-        name_fields = white_runs_above(display, fx, top - 4, folder)
-        print("row 1 at %s, row 2 at %s; fields above: %s" % (row1, row2, name_fields), flush=True)
+        print("the dialog is ready after %.1f s" % (time.time() - begun), flush=True)
 
-        cases = [("fast click, box dismissed by Return", "click", 0.0, dismiss_by_return),
-                 ("fast click, box dismissed by a click", "click", 0.0, dismiss_by_click),
-                 ("slow click, box dismissed by Return", "click", 0.8, dismiss_by_return),
-                 ("slow click, box dismissed by a click", "click", 0.8, dismiss_by_click),
-                 ("Return in the name field, box dismissed by Return", "return", 0.0,
-                  dismiss_by_return),
-                 ("Return in the name field, box dismissed by a click", "return", 0.0,
-                  dismiss_by_click)]
-        for what, how, hold, dismiss in cases:
-            print("-- " + what, flush=True)
-            # The second row, its name field, and the first channel's name typed there.
-            click_at(display, *row2)
-            time.sleep(1.0)
-            chosen = highlight(display, sender, folder)
-            check(chosen is not None and abs(chosen[1] - (top + row_height)) <= 2,
-                  "%s: a click on the second row chooses it (%s)" % (what, chosen))
-            # The name field is the second field above the grid (the description the first).
-            fields = white_runs_above(display, fx, top - 4, folder)
-            if len(fields) < 2:
-                check(False, "%s: the name field is found above the grid (%s)" % (what, fields))
-                continue
-            name_top, name_bottom = fields[1]
-            click_at(display, fx, (name_top + name_bottom) // 2)
-            time.sleep(0.5)
-            xdo(display, "key", "ctrl+a")
-            xdo(display, "type", "--delay", "40", "Wand1")
-            time.sleep(0.5)
-            seen = []
-            if how == "click":
-                click_at(display, *row1, hold=hold)
-            else:
-                xdo(display, "key", "Return")
-            came = wait_for(lambda: boxes_now(display, main_window), 10)
-            check(came, "%s: the refusal comes" % what)
-            count_boxes(display, main_window, dismiss(display), seen)
-            check(len(seen) == 1, "%s: the refusal comes in one box (%d)" % (what, len(seen)))
-            check(xdo(display, "search", "--onlyvisible", "--name", SENDER) != "",
+        # The second row chosen, its channel's name field taken by a click.
+        click_at(display, grid.x, grid.row_y[2])
+        check(wait_for(lambda: grid.chosen_row(display, folder) == 2, 10),
+              "a click on the second row chooses it")
+        click_at(display, *grid.name_field)
+
+        for what, leave, close in CASES:
+            case_begun = time.time()
+            type_name(display, TAKEN)
+            leave(display, grid)
+            # The grid is photographed while the script waits for a second box.
+            count, photo = boxes_after(display, program.pid, sender, close,
+                                       when_quiet=lambda: grid.photograph(display, folder))
+            check(count == 1, "%s: the refusal comes in one box (%d)" % (what, count))
+            check(sender in xdo(display, "search", "--onlyvisible", "--name", SENDER).split(),
                   "%s: the dialog stays open" % what)
-            still = highlight(display, sender, folder)
-            check(still is not None and abs(still[1] - (top + row_height)) <= 2,
-                  "%s: the grid stays on the second row (%s)" % (what, still))
-            shot(display, "after-" + how + "-%d" % len(seen))
-            # The channel's own name back, so the next case starts as this one did.
-            click_at(display, fx, (name_top + name_bottom) // 2)
-            xdo(display, "key", "ctrl+a")
-            xdo(display, "type", "--delay", "40", "Wand2")
-            time.sleep(0.5)
-            click_at(display, *row1)
-            time.sleep(1.0)
-            stray = []
-            count_boxes(display, main_window, dismiss_by_return(display), stray, settle=1.5)
-            check(not stray, "%s: the channel's own name leaves without a box" % what)
+            wait_for(lambda: active(display) == sender, 10)
+            row = grid.chosen_row(display, folder, photo)
+            if row is None:
+                # Photographed before the dialog had painted itself active again: once more.
+                row = grid.chosen_row(display, folder)
+            check(row == 2, "%s: the grid stays on the second row (%s)" % (what, row))
+            if count != 1 or row != 2:
+                shot(display, "after-%d-boxes" % count)
+            # The refusal gives the field the focus back: the channel's own name typed there,
+            # without leaving it, lets the next case start as this one did.
+            type_name(display, OWN)
+            print("   (%.1f s)" % (time.time() - case_begun), flush=True)
+
+        # The second channel kept its own name: it leaves for the first row without a box.
+        click_at(display, grid.x, grid.row_y[1])
+        stray, _ = boxes_after(display, program.pid, sender, close_by_return, first_wait=2.0)
+        check(stray == 0, "the second channel's own name leaves without a box (%d)" % stray)
+        check(wait_for(lambda: grid.chosen_row(display, folder) == 1, 10),
+              "the first row is chosen then")
     finally:
         if failures:
             print("windows shown: %s" % visible_titles(display), flush=True)
-        if program and program.poll() is None:
-            program.kill()
-            program.wait(10)
-        if wm and wm.poll() is None:
-            wm.terminate()
-            wm.wait(10)
+        # The program first, then the window manager, then the X server.
+        for p in reversed(running[1:]):
+            if p.poll() is None:
+                p.kill()
+                p.wait(10)
         display.close()
         shutil.rmtree(folder, ignore_errors=True)
+        print("%.1f s" % (time.time() - begun), flush=True)
     print("%d failed" % len(failures))
     return 1 if failures else 0
 
 
 if __name__ == "__main__":
+    watchdog(WATCHDOG_SECONDS, lambda: running)
     sys.exit(attempts(main))
