@@ -36,9 +36,10 @@ SENDER = "^RZ64 Sender$"
 BOX = "^Fehler$"
 TAKEN = "Wand1"  # the first channel's name
 OWN = "Wand2"    # the second channel's own name
-# A second box comes at once when the box before it closes: the program shows it from the same
-# press it was handling. This long after the dialog is active again no second box comes.
-SECOND_BOX_WINDOW = 2.0
+# A second box comes at once when the box before it closes (a tenth of a second later, before
+# the manager has made the dialog active again): the program shows it from the same press it was
+# handling. This long after the dialog is active again no second box comes.
+SECOND_BOX_WINDOW = 1.0
 # The whole script, both attempts, on a loaded machine; a run that is well takes a fraction.
 WATCHDOG_SECONDS = 270
 
@@ -248,11 +249,15 @@ def boxes_after(display, pid, sender, close, first_wait=20.0, when_quiet=None):
             return count, quiet
         box = None
         end = None
-        deadline = time.time() + 30
+        closed = time.time()
+        deadline = closed + 30
         while time.time() < deadline:
             found = boxes(display, pid)
             if found:
                 box = found[-1]
+                print("   another box %.1f s after one closed%s" % (
+                    time.time() - closed, ", the dialog active between" if end else ""),
+                    flush=True)
                 break
             if end is None and active(display) == sender:
                 end = time.time() + SECOND_BOX_WINDOW
