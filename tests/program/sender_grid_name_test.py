@@ -13,9 +13,10 @@ check that asks the application for its focus then finds none. Without a window 
 moment exists, which is why this runs under openbox.
 
 The windows (dialog, boxes) are found by their titles through xdotool and the window manager's
-active window; only the grid's rows and the name field, which are no windows of their own, are
-found in a picture of the dialog, once. All cases run in one start of the program; a watchdog
-ends the script and everything it started if it ever runs past its time.
+active window. The grid's rows and the name field are no windows of their own: they are found in
+one picture of the dialog, and the chosen row in a picture of the grid's first two rows, taken
+while the script waits whether a second box comes. All cases run in one start of the program; a
+watchdog ends the script and everything it started if it ever runs past its time.
 
 Arguments: the program, the screen photographer, the artifacts folder.
 """
@@ -192,7 +193,8 @@ def click_at(display, x, y, hold=0.0):
 
 
 def boxes(display, pid):
-    return xdo(display, "search", "--all", "--onlyvisible", "--pid", str(pid), "--name", BOX).split()
+    return xdo(display, "search", "--all", "--onlyvisible", "--pid", str(pid),
+               "--name", BOX).split()
 
 
 def close_by_return(display, box):
