@@ -700,7 +700,10 @@ bool TObjDefTimePage::editingCell(int row, int column) const {
 void TObjDefTimePage::hideEditor(QWidget* editor) {
     // A focused control that is hidden hands the focus on along the tab chain, which ends at
     // "Alle löschen": there a Return would ask to delete every row. The grid takes it instead.
-    QWidget* focus = QApplication::focusWidget();
+    // The window's own focus widget: while the window is not active (under a window manager, the
+    // moment after a box over it closes) the application has none, and the editor would go
+    // with the focus still its own, to be handed on along the chain when the window is active.
+    QWidget* focus = window()->focusWidget();
     if (focus && (focus == editor || editor->isAncestorOf(focus))) {
         const bool wasLeaving = leaving_;
         leaving_ = true;

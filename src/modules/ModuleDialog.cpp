@@ -79,8 +79,11 @@ protected:
         eatRelease_ = nullptr;
         QLineEdit* refused = std::exchange(dialog_->refusedLeave_, nullptr);
         QWidget* target = clickFocusTarget(w);
+        // The dialog's own focus widget: under a window manager the box just closed has left
+        // no active window yet (the manager activates the dialog a moment later), so the
+        // application's focus widget is empty here and the press would be checked again.
         const bool leaveRefused =
-            refused && target && target != refused && QApplication::focusWidget() == refused;
+            refused && target && target != refused && dialog_->focusWidget() == refused;
         if (!leaveRefused &&
             dialog_->mayPressAt(w, static_cast<QMouseEvent*>(event)->position().toPoint()))
             return false;

@@ -67,7 +67,9 @@ bool TCellGridF::eventFilter(QObject* watched, QEvent* event) {
     if (!OpensList(event)) return QDialog::eventFilter(watched, event);
     if (row < 0 || column < 0) return true;
     SteGridSelectCell(column, row);
-    if (auto* box = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    // The window's own focus widget: a box shown on the way (a cell refused as it was left) leaves
+    // the window inactive for a moment under a window manager, and the application then has none.
+    if (auto* box = qobject_cast<QComboBox*>(focusWidget());
         box && SteGrid->viewport()->isAncestorOf(box))
         box->showPopup();
     return true;

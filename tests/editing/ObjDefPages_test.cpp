@@ -517,6 +517,37 @@ TEST_F(TimePage, ClicksAndKeysEditTheCellUnderThePointer) {
     EXPECT_TRUE(TestPort().Boxes.isEmpty());
 }
 
+// An editor hidden while the page's window is not active (a box over it has just closed, and the
+// window manager has not made the page active again) still hands its focus to the grid: once the
+// window is active again the grid has it, never a button along the tab chain.
+TEST_F(TimePage, AnEditorHiddenWhileTheWindowIsInactiveLeavesTheFocusToTheGrid) {
+    TPSObj* o = bound("Flurlicht", "Licht", 'U', 201);
+    o->OTypInfo = "Licht;1Z:aus;2Z:an";
+    o->TimT = QStringList{"an;Täglich;07:00:00;"};
+    page.resize(520, 360);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    page.ShowObject(*o);
+    clickCell(0, 2);
+    ASSERT_TRUE(page.ClockEdt->isVisibleTo(&page));
+    ASSERT_EQ(QApplication::focusWidget(), page.ClockEdt);
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    page.ResetTimeTableEditors();
+    EXPECT_FALSE(page.ClockEdt->isVisibleTo(&page));
+    EXPECT_EQ(page.focusWidget(), page.SteGrid);
+
+    other.hide();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_EQ(focus, page.SteGrid) << (focus ? focus->objectName().toStdString() : "none");
+}
+
 // A row holding something but lacking what it needs is told by its number and what it lacks, and
 // nothing is stored; an empty row, and a macro object's rows (no value column), need no value.
 TEST(TimeTableRows, AnIncompleteRowIsNamedWithWhatItLacks) {

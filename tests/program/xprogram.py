@@ -165,3 +165,19 @@ class Converter:
                 except subprocess.TimeoutExpired:
                     p.kill()
                     p.wait(5)
+
+
+def watchdog(seconds, processes):
+    """Ends the script after `seconds`, and first the processes that `processes()` names, whatever
+    step it hangs in: a window that never comes or a tool that never answers must not hold CI."""
+    def expire():
+        print("FAIL the script still ran after %d s: ended by its watchdog" % seconds, flush=True)
+        for p in reversed(processes()):
+            if p.poll() is None:
+                p.kill()
+        os._exit(1)
+
+    timer = threading.Timer(seconds, expire)
+    timer.daemon = True
+    timer.start()
+    return timer

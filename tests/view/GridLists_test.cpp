@@ -268,6 +268,27 @@ TEST_F(GridLists, ListsDropDownAndTheirChoiceIsStored) {
     }
 }
 
+// A key on the grid the moment its window is not active (a box over it has just closed, and the
+// window manager has not made the window active again) still drops down the list of the cell it
+// opens: the window's own focus widget is that list's control, the application has none.
+TEST_F(GridLists, TheGridDropsAListDownWhileItsWindowIsInactive) {
+    for (const TListGrid& g : grids()) {
+        SCOPED_TRACE(g.name);
+        const std::unique_ptr<TCellGridF> d = g.open();
+        QComboBox* box = g.list(*d, 0);
+        clickCell(d->SteGrid, 0, 0);
+        press(Qt::Key_Escape);
+        ASSERT_EQ(focused(), d->SteGrid);
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        QTest::keyClick(d->SteGrid, Qt::Key_F4);
+        EXPECT_TRUE(box->view()->isVisible());
+        box->hidePopup();
+    }
+}
+
 // Shift+Tab from an open cell ends it with what was typed or chosen and opens the cell before it,
 // the last cell of the row above after a row's first; from the grid's first cell it leaves the
 // grid backwards. The window stays open.
