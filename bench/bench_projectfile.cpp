@@ -181,7 +181,14 @@ void BM_LoadProject(benchmark::State& state) {
     state.counters["start_MiB"] = startKiB / 1024.0;
     state.counters["empty_MiB"] = before / 1024.0;
 }
-BENCHMARK(BM_LoadProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+// A house of 1,000 objects too: the size most projects have, at which a load's instructions are
+// compared from version to version.
+BENCHMARK(BM_LoadProject)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The least a load and a save of the same file can cost, as a plain program would read and write
 // it. The reader reads the file in chunks, unscrambles each line, decodes it from Windows-1252

@@ -172,14 +172,13 @@ bool LoadProject(const QString& fileName) {
     ProjectReader reader(header);
     SkippedLines skipped(fileName, header.version != 110);
     int lineNo = 1;
-    QByteArray bytes;     // the line being read, unscrambled
-    QByteArrayView whole;  // the line, or what is left of it after a line it held
+    QByteArray bytes;       // room for the line being read, unscrambled
+    QByteArrayView whole;   // the line, or what is left of it after a line it held
     QByteArray handedBack;  // what the password reader left of a line
     // A tag line is read whole, a key line without its first character; every line comes back
     // as long as it was written.
     const auto content = [&whole]() {
-        return whole.startsWith('@') ? whole
-                                     : whole.sliced(std::min<qsizetype>(whole.size(), 1));
+        return whole.startsWith('@') ? whole : whole.sliced(std::min<qsizetype>(whole.size(), 1));
     };
     // The line as the messages show it.
     const auto current = [&content]() -> QString {
@@ -188,9 +187,8 @@ bool LoadProject(const QString& fileName) {
     };
     try {
         for (QByteArrayView raw; lines.Next(raw); ++lineNo) {
-            UnscrambleProjectLine(raw, bytes, header);
+            whole = UnscrambleProjectLineInto(raw, bytes, header);
             reader.atLine(lineNo + 1);
-            whole = bytes;
             // A line whose line end was lost holds the next one: each is read as its own line,
             // and the join is told.
             for (;;) {

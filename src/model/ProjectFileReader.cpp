@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "model/DeviceModels.h"
 #include "model/ProjectFileKeys.h"
@@ -65,11 +66,49 @@ bool startsTagLine(QByteArrayView rest) {
     return false;
 }
 
+// The length of the table's longest key name.
+template <typename Item, size_t N>
+constexpr qsizetype longestName(const Key<Item> (&keys)[N]) {
+    size_t longest = 0;
+    for (const Key<Item>& k : keys) longest = std::max(longest, k.name.size());
+    return static_cast<qsizetype>(longest);
+}
+template <typename Item>
+constexpr qsizetype kLongestName = 0;
+template <>
+constexpr qsizetype kLongestName<TPSObj> = longestName(kObjectKeys);
+template <>
+constexpr qsizetype kLongestName<TPSModul> = longestName(kModuleKeys);
+template <>
+constexpr qsizetype kLongestName<TDevice> = longestName(kDeviceKeys);
+
+// The bytes that follow the "*" of a starred key of the table ("*Pgm", "*Noti"): a star followed
+// by any other byte begins no key.
+template <typename Item, size_t N>
+constexpr std::array<bool, 256> starredKeyLetters(const Key<Item> (&keys)[N]) {
+    std::array<bool, 256> letters{};
+    for (const Key<Item>& k : keys)
+        if (k.name.size() >= 2 && k.name[0] == '*')
+            letters[static_cast<unsigned char>(k.name[1])] = true;
+    return letters;
+}
+template <typename Item>
+constexpr std::array<bool, 256> kStarredKeyLetters{};
+template <>
+constexpr std::array<bool, 256> kStarredKeyLetters<TPSObj> = starredKeyLetters(kObjectKeys);
+template <>
+constexpr std::array<bool, 256> kStarredKeyLetters<TPSModul> = starredKeyLetters(kModuleKeys);
+template <>
+constexpr std::array<bool, 256> kStarredKeyLetters<TDevice> = starredKeyLetters(kDeviceKeys);
+
 // Whether `rest` (from its blank on) begins a key line of the table: " KEY=".
 template <typename Item, size_t N>
 bool startsKeyLine(QByteArrayView rest, const Key<Item> (&keys)[N]) {
     if (rest.size() < 3 || rest[0] != ' ') return false;
-    const qsizetype eq = rest.indexOf('=');
+    // The "=" of a key of the table stands right after its name: no farther byte needs a look.
+    static_assert(kLongestName<Item> > 0, "a table of its own item kind");
+    constexpr qsizetype kReach = kLongestName<Item> + 2;
+    const qsizetype eq = rest.first(std::min(rest.size(), kReach)).indexOf('=');
     return eq > 1 && findKey(keys, rest.sliced(1, eq - 1)) != nullptr;
 }
 
@@ -129,6 +168,32 @@ constexpr bool formRulesInOrder() {
 }
 static_assert(formRulesInOrder(), "one row per form, in the order of Form");
 
+// Whether the bytes hold a "=" or a "@", looked at eight at a time: asked of every key line's
+// value, most of them a few bytes long. A byte equal to one of them leaves a zero byte after the
+// XOR, and a word has a zero byte exactly when (w - 01..01) & ~w & 80..80 is not zero.
+inline bool holdsEqualsOrAt(QByteArrayView bytes) {
+    constexpr quint64 kOnes = 0x0101010101010101ull;
+    constexpr quint64 kTop = 0x8080808080808080ull;
+    const auto anyZero = [](quint64 w) { return (w - kOnes) & ~w & kTop; };
+    const auto either = [&](quint64 w) {
+        return anyZero(w ^ (kOnes * '=')) | anyZero(w ^ (kOnes * '@'));
+    };
+    const char* p = bytes.data();
+    const qsizetype n = bytes.size();
+    if (n < 8) {
+        for (qsizetype i = 0; i < n; ++i)
+            if (p[i] == '=' || p[i] == '@') return true;
+        return false;
+    }
+    quint64 w;
+    for (qsizetype i = 0; i + 8 <= n; i += 8) {
+        memcpy(&w, p + i, 8);
+        if (either(w)) return true;
+    }
+    memcpy(&w, p + n - 8, 8);  // the last bytes, some looked at again
+    return either(w) != 0;
+}
+
 template <typename Item>
 constexpr bool splitsAtJoin(const Key<Item>& k) {
     return !ruleOf(k.form).freeText;
@@ -157,6 +222,25 @@ constexpr bool writtenAlways(const Key<Item>& k) {
     return k.when == When::Always && ruleOf(k.form).inEveryBlock;
 }
 
+// The rows of a table that the writer writes in every block, one bit each: a block that gave them
+// all, as nearly every block does, lacks nothing to tell.
+template <typename Item, size_t N>
+constexpr uint64_t alwaysWritten(const Key<Item> (&keys)[N]) {
+    static_assert(N <= 64);
+    uint64_t rows = 0;
+    for (size_t i = 0; i < N; ++i)
+        if (writtenAlways(keys[i])) rows |= uint64_t{1} << i;
+    return rows;
+}
+template <typename Item>
+constexpr uint64_t kAlwaysWritten = 0;
+template <>
+constexpr uint64_t kAlwaysWritten<TPSObj> = alwaysWritten(kObjectKeys);
+template <>
+constexpr uint64_t kAlwaysWritten<TPSModul> = alwaysWritten(kModuleKeys);
+template <>
+constexpr uint64_t kAlwaysWritten<TDevice> = alwaysWritten(kDeviceKeys);
+
 // Whether `text` ends in a view line's colour field: ";" and decimal digits, perhaps signed.
 bool endsInColour(QByteArrayView text) {
     qsizetype i = text.size();
@@ -183,8 +267,7 @@ qsizetype joinInRow(QByteArrayView value, QByteArrayView key) {
         if (value[at] == '@' && startsTagLine(value.sliced(at))) return at;
         if (value[at] != ' ') continue;
         const QByteArrayView rest = value.sliced(at + 1);
-        if (rest.startsWith(key) && rest.size() > key.size() && rest[key.size()] == '=')
-            return at;
+        if (rest.startsWith(key) && rest.size() > key.size() && rest[key.size()] == '=') return at;
     }
     return -1;
 }
@@ -201,7 +284,16 @@ bool isPlacement(QByteArrayView line) {
 // Whether free text ends in a tag line as the writer writes it, standing alone ("…@Plan"): the line
 // end before it was lost.
 bool endsInTag(QByteArrayView text) {
-    const char* at = static_cast<const char*>(memrchr(text.data(), '@', text.size()));
+    // Only a tag's length at the end can be a tag: an "@" before that begins none.
+    constexpr qsizetype kLongestTag = [] {
+        size_t longest = 0;
+        for (const TagRow& row : kTags)
+            longest = std::max(longest, std::char_traits<char>::length(row.tag));
+        return static_cast<qsizetype>(longest);
+    }();
+    const qsizetype window = std::min(text.size(), kLongestTag);
+    const char* at =
+        static_cast<const char*>(memrchr(text.data() + text.size() - window, '@', window));
     if (!at) return false;
     const QByteArrayView rest = text.sliced(at - text.data());
     // "@E" and "@C" are as likely typed as left by a lost line end: a file without its "@E" is
@@ -294,7 +386,8 @@ bool ProjectReader::tagLine(QByteArrayView raw) {
     if (raw.startsWith("@Object=")) {
         // A code name holds no blank: one followed by an object's key, or a tag, is the next
         // line, its line end lost.
-        const QByteArrayView name = heldNext(raw.sliced(8), joinInValue(raw.sliced(8), kObjectKeys));
+        const QByteArrayView name =
+            heldNext(raw.sliced(8), joinInValue(raw.sliced(8), kObjectKeys));
         if (!hasWindowsLetters(name)) {
             startDue_ = false;
             lost_ = Lost::Nothing;
@@ -386,21 +479,32 @@ bool ProjectReader::tagLine(const QString& raw) {
     return true;
 }
 
+namespace {
+// The throw kept out of line, so that the item lookups asked of every key line stay small enough
+// to be inlined.
+[[noreturn]] [[gnu::noinline]] [[gnu::cold]] void failLine(LineFault fault) {
+    throw LineError{fault};
+}
+}  // namespace
+
 TPSObj& ProjectReader::object() {
     TPSObj* o = object_.Get();
-    if (!o) throw LineError{LineFault::NoObject};
+    if (!o) [[unlikely]]
+        failLine(LineFault::NoObject);
     return *o;
 }
 
 TPSModul& ProjectReader::module() {
     TPSModul* m = module_.Get();
-    if (!m) throw LineError{LineFault::NoModule};
+    if (!m) [[unlikely]]
+        failLine(LineFault::NoModule);
     return *m;
 }
 
 TDevice& ProjectReader::device() {
     TDevice* d = device_.Get();
-    if (!d) throw LineError{LineFault::NoDevice};
+    if (!d) [[unlikely]]
+        failLine(LineFault::NoDevice);
     return *d;
 }
 
@@ -523,8 +627,8 @@ bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
     QByteArrayView bytes;
     if (!splitNamed(line, name, bytes)) {
         // "@Plan" lost under the object's keys: its placement lines have no "=".
-        if (section_ == Section::Object && lost_ == Lost::Nothing && blankLead &&
-            checksStarts() && namesAView(line)) {
+        if (section_ == Section::Object && lost_ == Lost::Nothing && blankLead && checksStarts() &&
+            namesAView(line)) {
             closeBlock();
             section_ = Section::Plan;
             placement(line);
@@ -798,23 +902,35 @@ QByteArrayView ProjectReader::ownValue(QByteArrayView value, const Key<Item>& k,
                                        const Key<Item> (&keys)[N]) {
     if (!checksStarts()) return value;
     if (k.form == Form::ProgramLines || k.form == Form::Lines) {
-        // A macro line holds "=" often and "*" seldom: the lines that follow one are the
-        // object's list keys (" *Pgm=") or a tag.
-        for (const char* star = static_cast<const char*>(memchr(value.data(), '*', value.size()));
-             star; star = static_cast<const char*>(
-                       memchr(star + 1, '*', value.data() + value.size() - star - 1))) {
-            if (star > value.data() && star[-1] == ' ' &&
-                startsKeyLine(value.sliced(star - 1 - value.data()), keys)) {
-                tellHeld(k.name);
-                return value;
-            }
-        }
-        if (endsInTag(value)) tellHeld(k.name);
+        ownLines(value, k, keys);
         return value;
     }
-    // A key line held whole has its "=", a tag its "@": one look each at most values.
-    if (!memchr(value.data(), '=', value.size()) && !memchr(value.data(), '@', value.size()))
-        return value;
+    // A key line held whole has its "=", a tag its "@": one look at most values.
+    if (!holdsEqualsOrAt(value)) return value;
+    return heldInValue(value, k, keys);
+}
+
+template <typename Item, size_t N>
+void ProjectReader::ownLines(QByteArrayView value, const Key<Item>& k, const Key<Item> (&keys)[N]) {
+    // A macro line holds "=" often and "*" seldom: the lines that follow one are the object's
+    // list keys (" *Pgm=") or a tag. A star that no starred key's letter follows (a comment's
+    // "**") begins none of them.
+    const char* const end = value.data() + value.size();
+    for (const char* star = static_cast<const char*>(memchr(value.data(), '*', value.size())); star;
+         star = static_cast<const char*>(memchr(star + 1, '*', end - star - 1))) {
+        if (star > value.data() && star[-1] == ' ' && star + 1 < end &&
+            kStarredKeyLetters<Item>[static_cast<unsigned char>(star[1])] &&
+            startsKeyLine(value.sliced(star - 1 - value.data()), keys)) {
+            tellHeld(k.name);
+            return;
+        }
+    }
+    if (endsInTag(value)) tellHeld(k.name);
+}
+
+template <typename Item, size_t N>
+QByteArrayView ProjectReader::heldInValue(QByteArrayView value, const Key<Item>& k,
+                                          const Key<Item> (&keys)[N]) {
     if (splitsAtJoin(k)) return heldNext(value, joinInValue(value, keys));
     if (keyLineInText(value, keys) >= 0 || endsInTag(value)) tellHeld(k.name);
     return value;
@@ -847,6 +963,8 @@ void ProjectReader::tellMissing(const Key<Item> (&keys)[N], uint64_t seen, const
         "%1 %2 (ab Zeile %3): die Zeile %4 fehlt; es gilt ihr Vorgabewert.";
     constexpr char kMissingKeys[] =
         "%1 %2 (ab Zeile %3): die Zeilen %4 fehlen; es gelten ihre Vorgabewerte.";
+    static_assert(kAlwaysWritten<Item> != 0, "a table without its always-written rows");
+    if ((seen & kAlwaysWritten<Item>) == kAlwaysWritten<Item>) return;
     QStringList missing;
     int always = 0;
     int given = 0;
@@ -856,8 +974,8 @@ void ProjectReader::tellMissing(const Key<Item> (&keys)[N], uint64_t seen, const
         if (seen & (uint64_t{1} << i))
             ++given;
         else
-            missing << QString::fromUtf8("„%1=“")
-                           .arg(QLatin1StringView(keys[i].name.data(), keys[i].name.size()));
+            missing << QString::fromUtf8("„%1=“").arg(
+                QLatin1StringView(keys[i].name.data(), keys[i].name.size()));
     }
     // A block of a few keys is one written by hand, which may leave out what it likes.
     if (missing.isEmpty() || 2 * given <= always) return;
@@ -869,8 +987,7 @@ void ProjectReader::tellMissing(const Key<Item> (&keys)[N], uint64_t seen, const
 void ProjectReader::closeBlock() {
     const Block block = std::exchange(block_, Block::None);
     // A damaged line among the block's lines is told with it; so is a block read over.
-    if (block == Block::None || blockSkipped_ || !checksStarts() || lost_ != Lost::Nothing)
-        return;
+    if (block == Block::None || blockSkipped_ || !checksStarts() || lost_ != Lost::Nothing) return;
     switch (block) {
         case Block::Object:
             if (const TPSObj* o = object_.Get())

@@ -113,6 +113,13 @@ private:
     // A key's value, less a line it holds when its form can hold no blank or "@".
     template <typename Item, size_t N>
     QByteArrayView ownValue(QByteArrayView value, const Key<Item>& k, const Key<Item> (&keys)[N]);
+    // Its two looks past the common case: a line of a list key (a macro line) that seems to hold
+    // the next line is told, never split; a value with a "=" or "@" is looked through.
+    template <typename Item, size_t N>
+    void ownLines(QByteArrayView value, const Key<Item>& k, const Key<Item> (&keys)[N]);
+    template <typename Item, size_t N>
+    QByteArrayView heldInValue(QByteArrayView value, const Key<Item>& k,
+                               const Key<Item> (&keys)[N]);
     // The key lines of one object, module or device read since its start: at most one such
     // block is open, and it ends at the next start or tag (see closeBlock).
     enum class Block : uint8_t { None, Object, Module, Device };

@@ -407,8 +407,10 @@ void readValue(Item& item, const Key<Item>& k, QByteArrayView value, ReadContext
 inline bool startsWithName(QByteArrayView line, QByteArrayView key) {
     qsizetype start = 0;
     while (start < line.size() && static_cast<unsigned char>(line[start]) <= 32) ++start;
-    const QByteArrayView rest = line.sliced(start);
-    return rest.startsWith(key) && rest.size() > key.size() && rest[key.size()] == '=';
+    // Compared in place: a call into the library for a few bytes would cost more than they do.
+    const qsizetype n = key.size();
+    return line.size() - start > n && line[start + n] == '=' &&
+           memcmp(line.data() + start, key.data(), static_cast<size_t>(n)) == 0;
 }
 
 }  // namespace ProjectFileDetail

@@ -5,6 +5,7 @@
 #include <QIODevice>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace ProjectFormat {
@@ -61,21 +62,43 @@ void ScrambleBytes(char* p, qsizetype n, unsigned char key) {
 }
 
 void ScrambleBytes(const char* from, char* to, qsizetype n, unsigned char key) {
-    // Eight bytes at a time: a byte is at least 32 when one of its top three bits is set.
+    // A byte becomes its image (XOR with the key) when it and its image are both at least 32.
+    // Sixteen bytes at a time where the compiler has vectors, then eight at a time in a word, where
+    // a byte is at least 32 when one of its top three bits is set.
+    using Bytes16 = unsigned char __attribute__((vector_size(16)));
+    const Bytes16 keyBytes = Bytes16{} + key;
+    const auto block = [&](qsizetype at) {
+        Bytes16 v;
+        memcpy(&v, from + at, 16);
+        const auto both = (v >= 32) & ((v ^ keyBytes) >= 32);
+        v ^= keyBytes & std::bit_cast<Bytes16>(both);
+        memcpy(to + at, &v, 16);
+    };
     constexpr quint64 kTop = 0x8080808080808080ull;
     const auto atLeast32 = [](quint64 v) {
         const quint64 u = v & 0xE0E0E0E0E0E0E0E0ull;
         return (u | ((u & 0x7F7F7F7F7F7F7F7Full) + 0x6060606060606060ull)) & kTop;
     };
     const quint64 keys = 0x0101010101010101ull * key;
-    qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
+    const auto word = [&](qsizetype at) {
         quint64 w;
-        memcpy(&w, from + i, 8);
+        memcpy(&w, from + at, 8);
         const quint64 both = atLeast32(w) & atLeast32(w ^ keys);
         w ^= keys & ((both >> 7) * 0xFF);
-        memcpy(to + i, &w, 8);
+        memcpy(to + at, &w, 8);
+    };
+    qsizetype i = 0;
+    for (; i + 16 <= n; i += 16) block(i);
+    // Into other memory, the last bytes are taken as one more block or word that ends with the
+    // line: the bytes it shares with the one before come out the same from the same source.
+    if (from != to && i < n) {
+        if (n >= 16) return block(n - 16);
+        if (n >= 8) {
+            word(0);
+            return word(n - 8);
+        }
     }
+    for (; i + 8 <= n; i += 8) word(i);
     for (; i < n; ++i) {
         const auto c = static_cast<unsigned char>(from[i]);
         const auto x = static_cast<unsigned char>(c ^ key);
@@ -102,6 +125,22 @@ void UnscrambleProjectLine(QByteArrayView raw, QByteArray& out, const Header& he
     }
     memcpy(out.data(), raw.data(), raw.size());
     UnscrambleProjectLine(out, header);
+}
+
+QByteArrayView UnscrambleProjectLineInto(QByteArrayView raw, QByteArray& room,
+                                         const Header& header) {
+    const qsizetype n = raw.size();
+    if (room.size() < n) room.resize(std::max(n, 2 * room.size()));
+    char* to = room.data();
+    if (header.scrambled && header.version != 110) {
+        ScrambleBytes(raw.data(), to, n, header.key);
+    } else if (header.scrambled) {
+        for (qsizetype i = 0; i < n; ++i)
+            to[i] = static_cast<char>((static_cast<unsigned char>(raw[i]) - kOldLineShift) & 0xFF);
+    } else if (n > 0) {
+        memcpy(to, raw.data(), static_cast<size_t>(n));
+    }
+    return QByteArrayView(to, n);
 }
 
 void ScrambleOldLine(QByteArray& line) {

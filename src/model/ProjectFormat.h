@@ -36,6 +36,10 @@ void ScrambleBytes(const char* from, char* to, qsizetype size, unsigned char key
 void UnscrambleProjectLine(QByteArray& line, const Header& header);
 // The same from the line as read into `out`, in one pass over its bytes.
 void UnscrambleProjectLine(QByteArrayView raw, QByteArray& out, const Header& header);
+// The same into `room`, which only grows: a load reads a million lines through it without a call
+// to size it for each. The line is the view returned, valid up to the next call.
+QByteArrayView UnscrambleProjectLineInto(QByteArrayView raw, QByteArray& room,
+                                         const Header& header);
 // The decoded password of an old-version "@XTP" value.
 QByteArray UnscrambleOldPassword(const QByteArray& stored);
 // The inverse of UnscrambleOldPassword and of the old line shift; old files are only read, but

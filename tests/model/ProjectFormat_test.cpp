@@ -80,6 +80,28 @@ TEST(ProjectFormat, OldVersionTransforms) {
     EXPECT_EQ(line, " OBez=Wohnzimmer");
 }
 
+// A load unscrambles each line into room kept from line to line, a word at a time with the last
+// bytes taken as one more word: every length, shorter and longer lines after each other, and each
+// kind of header must give the bytes the in-place transform gives.
+TEST(ProjectFormat, LinesUnscrambledIntoKeptRoomEqualTheInPlaceTransform) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    const QByteArray headers[] = {BuildHeader(0xA5), BuildHeader(0xFF), ".@V=TLK110", "@V=TLK20"};
+    for (const QByteArray& headerLine : headers) {
+        const Header header = ParseHeader(headerLine);
+        QByteArray room;
+        for (const int length : {0, 1, 7, 8, 9, 15, 16, 17, 31, 3, 64, 250, 5, 0, 12}) {
+            for (int from = 0; from + length <= all.size(); from += 37) {
+                const QByteArray raw = all.mid(from, length);
+                QByteArray expected = raw;
+                UnscrambleProjectLine(expected, header);
+                const QByteArrayView got = UnscrambleProjectLineInto(raw, room, header);
+                ASSERT_EQ(got, expected) << headerLine.constData() << " " << length << " " << from;
+            }
+        }
+    }
+}
+
 TEST(ProjectFormat, SplitLinesAtEveryLineEnd) {
     EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (QList<QByteArray>{"a", "b", "c", "d"}));
     EXPECT_EQ(SplitLines("a\r\n\r\nb\r\n"), (QList<QByteArray>{"a", "", "b"}));
