@@ -981,10 +981,11 @@ void TObjDefF::OKBtnClick() {
     // while its tab is there. Either may refuse and keep the editor open.
     if (!MakroPg->AcceptOK(*work_)) return;
     if (PageVisible(TimeTabPg) && !TimeTabPg->AcceptOK(*work_)) return;
-    if (!EditedCopyOf) {
-        ApplyObjectEdit(*EditedObj, *work_);
-    } else if (!ApplyObjectEditToCopy(*EditedCopyOf, *EditedObj, *work_)) {
-        // No copy of that edit: nothing was stored, so the editor ends as cancelled.
+    const bool stored = EditedCopyOf ? ApplyObjectEditToCopy(*EditedCopyOf, *EditedObj, *work_)
+                                     : ApplyObjectEdit(*EditedObj, *work_);
+    if (!stored) {
+        // A target of the other kind (a live object as a copy, a copy as a live object): nothing
+        // was stored, so the editor ends as cancelled.
         reject();
         return;
     }

@@ -41,7 +41,8 @@ struct TObjectEditorStart {
 // takes the edit marked and told (`ApplyObjectEdit`). A module dialog's copy comes with the edit
 // it belongs to (model/ModuleEdit.h) and takes the edit alone (`ApplyObjectEditToCopy`), reaching
 // the project with the rest of the dialog's edit; the model refuses an object that is not that
-// edit's copy, so no opener can send a live object's edit where nothing saves it.
+// edit's copy, so no opener can send a live object's edit where nothing saves it, and refuses a
+// copy handed in as a live object, which would mark the project before its dialog is closed.
 class TObjectEditTarget {
 public:
     // A live object: what every window but a module dialog opens the editor on. Made from the

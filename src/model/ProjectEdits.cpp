@@ -195,12 +195,16 @@ bool takeEditorFields(TPSObj& obj, const TPSObj& edited) {
 }
 }  // namespace
 
-void ApplyObjectEdit(TPSObj& obj, const TPSObj& edited) {
+bool ApplyObjectEdit(TPSObj& obj, const TPSObj& edited) {
+    // A module edit's copy stands for a live object: marked here, the project would count as
+    // changed by a dialog the user may still cancel.
+    if (!(LiveObjectOf(obj) == obj.Handle)) return false;
     // An editor closed with OK but nothing changed leaves the project with nothing to save.
-    if (!takeEditorFields(obj, edited)) return;
+    if (!takeEditorFields(obj, edited)) return true;
     noteEdit(TProjectEdit::ObjectEdited, obj.ObjName);
     // An edit can make a running object an output or a display: both passes look at it again.
     MarkRunWorkBoth(obj.Run.ObjIndex);
+    return true;
 }
 
 bool ApplyObjectEditToCopy(TModuleEdit& edit, TPSObj& copy, const TPSObj& edited) {

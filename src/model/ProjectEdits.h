@@ -61,8 +61,10 @@ int ApplyClientRequest(const std::function<int()>& request);
 // The fields the object editor offers, from its working copy `edited` into `obj`: type, names,
 // options, display settings, the macro, its variables and trigger, the time table and the sizes
 // of the placements. Name, number, device and run-time fields stay the object's own. The project
-// is marked changed only when one of them changed.
-void ApplyObjectEdit(TPSObj& obj, const TPSObj& edited);
+// is marked changed only when one of them changed. A module edit's copy is refused (false,
+// nothing stored): it reaches the project only with its dialog's edit
+// (`ApplyObjectEditToCopy`).
+bool ApplyObjectEdit(TPSObj& obj, const TPSObj& edited);
 // The same fields into `copy`, an object's copy in the module edit `edit` (model/ModuleEdit.h)
 // that a module dialog opened the editor on: neither marked nor told, since the copy reaches the
 // project with the rest of the dialog's edit (`ApplyModuleEdit`) or not at all. An object that is

@@ -700,7 +700,9 @@ TEST_F(ObjDef, TheEntryOpensTheEditorAtItsStartOverItsOwner) {
 
 // Where the editor's OK goes is the target's to say: a module dialog's copy takes the edit alone,
 // unmarked until the dialog applies its edit; a live object takes it marked. A live object handed
-// in as the edit's copy takes nothing, and the editor ends as cancelled.
+// in as the edit's copy takes nothing, and the editor ends as cancelled; so does the copy handed
+// in as a live object, which would otherwise mark the project at the editor's close, before the
+// module dialog is closed or cancelled.
 TEST_F(ObjDef, OkStoresWhereTheTargetSays) {
     const PPSObj lamp = object("Lampe", "Licht", 'U');
     const PDevice device = CreateDevice();
@@ -724,6 +726,7 @@ TEST_F(ObjDef, OkStoresWhereTheTargetSays) {
         {"the edit's copy", {edit, copy}, TObjectEditorResult::Accepted, true, false},
         {"a live object as the copy", {edit, *lamp}, TObjectEditorResult::Cancelled, false, false},
         {"the live object", {*lamp}, TObjectEditorResult::Accepted, false, true},
+        {"the edit's copy as a live object", {copy}, TObjectEditorResult::Cancelled, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

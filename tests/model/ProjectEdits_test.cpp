@@ -467,7 +467,9 @@ TEST_F(ProjectEditsTest, AModuleEditAppliesOnlyWhatTheCopyChanged) {
 
 // The object editor's OK on a module dialog's copy stores into that copy alone, neither marked nor
 // told, and reaches the project with the module edit; a live object, or another edit's copy,
-// takes nothing: an edit stored there would never be marked, and would go unsaved.
+// takes nothing: an edit stored there would never be marked, and would go unsaved. Nor does a
+// copy take a live object's edit: marked and told at the editor's close, the project would count
+// as changed by a dialog the user may still cancel.
 TEST_F(ProjectEditsTest, AnObjectEditIsStoredOnlyInACopyOfItsOwnModuleEdit) {
     const auto boundModule = [](const QString& name) {
         const PPSObj object = CreateObject(name);
@@ -494,22 +496,32 @@ TEST_F(ProjectEditsTest, AnObjectEditIsStoredOnlyInACopyOfItsOwnModuleEdit) {
     MarkProjectUnchanged();
     observer.seen.clear();
 
+    const auto toCopy = [&edit](TPSObj& obj, const TPSObj& edited) {
+        return ApplyObjectEditToCopy(edit, obj, edited);
+    };
+    const auto toLive = [](TPSObj& obj, const TPSObj& edited) {
+        return ApplyObjectEdit(obj, edited);
+    };
     struct Case {
         const char* name;
+        std::function<bool(TPSObj&, const TPSObj&)> apply;
         TPSObj& target;
         bool stored;
     };
     const Case cases[] = {
-        {"a copy of the edit", lampCopy, true},
-        {"the live object of that copy", *lamp, false},
-        {"another edit's copy", pumpCopy, false},
+        {"a copy of the edit", toCopy, lampCopy, true},
+        {"the live object of that copy", toCopy, *lamp, false},
+        {"another edit's copy", toCopy, pumpCopy, false},
+        {"the edit's copy as a live object", toLive, lampCopy, false},
+        {"another edit's copy as a live object", toLive, pumpCopy, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TPSObj edited = c.target;
-        edited.OBez = "Stehlampe";
+        // A text no target holds yet, so a stored edit always shows.
+        edited.OBez = c.stored ? "Stehlampe" : "Fremd";
         const QString before = c.target.OBez;
-        EXPECT_EQ(ApplyObjectEditToCopy(edit, c.target, edited), c.stored);
+        EXPECT_EQ(c.apply(c.target, edited), c.stored);
         EXPECT_EQ(c.target.OBez, c.stored ? QString("Stehlampe") : before);
         EXPECT_FALSE(ProjectIsChanged());
         EXPECT_TRUE(observer.seen.empty());
