@@ -73,14 +73,6 @@ constexpr qsizetype longestName(const Key<Item> (&keys)[N]) {
     for (const Key<Item>& k : keys) longest = std::max(longest, k.name.size());
     return static_cast<qsizetype>(longest);
 }
-template <typename Item>
-constexpr qsizetype kLongestName = 0;
-template <>
-constexpr qsizetype kLongestName<TPSObj> = longestName(kObjectKeys);
-template <>
-constexpr qsizetype kLongestName<TPSModul> = longestName(kModuleKeys);
-template <>
-constexpr qsizetype kLongestName<TDevice> = longestName(kDeviceKeys);
 
 // The bytes that follow the "*" of a starred key of the table ("*Pgm", "*Noti"): a star followed
 // by any other byte begins no key.
@@ -92,14 +84,26 @@ constexpr std::array<bool, 256> starredKeyLetters(const Key<Item> (&keys)[N]) {
             letters[static_cast<unsigned char>(k.name[1])] = true;
     return letters;
 }
+
+// Each item's key table, and the figures of it worked out when the program is built.
 template <typename Item>
-constexpr std::array<bool, 256> kStarredKeyLetters{};
+struct KeyTable;
 template <>
-constexpr std::array<bool, 256> kStarredKeyLetters<TPSObj> = starredKeyLetters(kObjectKeys);
+struct KeyTable<TPSObj> {
+    static constexpr const auto& keys = kObjectKeys;
+};
 template <>
-constexpr std::array<bool, 256> kStarredKeyLetters<TPSModul> = starredKeyLetters(kModuleKeys);
+struct KeyTable<TPSModul> {
+    static constexpr const auto& keys = kModuleKeys;
+};
 template <>
-constexpr std::array<bool, 256> kStarredKeyLetters<TDevice> = starredKeyLetters(kDeviceKeys);
+struct KeyTable<TDevice> {
+    static constexpr const auto& keys = kDeviceKeys;
+};
+template <typename Item>
+constexpr qsizetype kLongestName = longestName(KeyTable<Item>::keys);
+template <typename Item>
+constexpr std::array<bool, 256> kStarredKeyLetters = starredKeyLetters(KeyTable<Item>::keys);
 
 // Whether `rest` (from its blank on) begins a key line of the table: " KEY=".
 template <typename Item, size_t N>
@@ -232,14 +236,9 @@ constexpr uint64_t alwaysWritten(const Key<Item> (&keys)[N]) {
         if (writtenAlways(keys[i])) rows |= uint64_t{1} << i;
     return rows;
 }
+
 template <typename Item>
-constexpr uint64_t kAlwaysWritten = 0;
-template <>
-constexpr uint64_t kAlwaysWritten<TPSObj> = alwaysWritten(kObjectKeys);
-template <>
-constexpr uint64_t kAlwaysWritten<TPSModul> = alwaysWritten(kModuleKeys);
-template <>
-constexpr uint64_t kAlwaysWritten<TDevice> = alwaysWritten(kDeviceKeys);
+constexpr uint64_t kAlwaysWritten = alwaysWritten(KeyTable<Item>::keys);
 
 // Whether `text` ends in a view line's colour field: ";" and decimal digits, perhaps signed.
 bool endsInColour(QByteArrayView text) {
