@@ -612,5 +612,92 @@ TEST_F(ReaderCheck, DamagedMiddleSlotsNeverLowerTheProtection) {
     }
 }
 
+// A user text that holds what looks like a key line of its own block (" ObjNr=5" as a display
+// name, " DOrt=Nord" in a description, " *Pgm=" in a macro string) or ends in a section's tag is
+// told as a lost line end at every load of a sound file, though the key it seems to hold stands
+// on its own line in the same block: nothing was joined. The same holds for the save of a load
+// that rightly told a free text holding its next line: that save writes the lost key line again,
+// and every later load still tells the text. Faulty now: each case loads with a box.
+TEST_F(ReaderCheck, DISABLED_ATextHoldingAKeyOfItsBlockInASoundFileIsNotTold) {
+    const struct {
+        const char* face;
+        std::function<void(TPSObj&, TDevice&, TPSModul&)> set;
+    } cases[] = {
+        {"display name holding an object key", [](TPSObj& o, TDevice&, TPSModul&) { o.OBez = " ObjNr=5"; }},
+        {"macro string holding a macro key",
+         [](TPSObj& o, TDevice&, TPSModul&) { o.Pgm = {"-Text:=\" *Pgm=x\""}; }},
+        {"note ending in a section tag",
+         [](TPSObj& o, TDevice&, TPSModul&) { o.Noti = {"siehe @Plan"}; }},
+        {"device description holding a device key",
+         [](TPSObj&, TDevice& d, TPSModul&) { d.DBez = "Keller DOrt=Nord"; }},
+        {"place as a joined line's save leaves it",
+         [](TPSObj&, TDevice& d, TPSModul&) { d.DOrt = "Küche @ EG DZInfo="; }},
+        {"serial number holding a module key",
+         [](TPSObj&, TDevice&, TPSModul& m) { m.SerNo = "A1 MID=7"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.face);
+        clearModel();
+        PPSModul m = CreateModule();
+        m->MName = "Flur";
+        m->MID = DeviceCode::SwitchSocket;
+        m->MTyp = ModuleModelName(m->MID);
+        m->MAnzDev = 1;
+        ModuleList.AddObject(m->MName, m);
+        PPSObj o = CreateObject("Flur");
+        o->ObjNr = 101;
+        o->HdwTyp = 1;
+        PDevice d = AttachNewDevice(*m, o);
+        d->DID = m->MID;
+        d->DArt = 1;
+        c.set(*o, *d, *m);
+        const QStringList clean = saved();
+        ASSERT_TRUE(SaveProject(path()));
+        clearModel();
+        ASSERT_TRUE(LoadProject(path()));
+        EXPECT_TRUE(TestPort().BoxTexts().isEmpty()) << TestPort().BoxTexts().join('\n').toStdString();
+        EXPECT_EQ(difference(saved(), clean), "");
+    }
+}
+
+// A byte order mark before the header, as an editor that saved the file may put there: the whole
+// file is refused as cut short ("die Schlusszeile "@E" fehlt"), though its last line is "@E" and
+// every line after the mark is sound. The mark makes the plain header look scrambled, and every
+// line is then unscrambled with a key read from the header's end. (A scrambled file with the mark
+// loads whole: its header does not begin with "@" either way.) Faulty now: the load fails.
+TEST_F(ReaderCheck, DISABLED_AByteOrderMarkBeforeTheHeaderLosesNothing) {
+    buildVilla(false);
+    const QStringList clean = saved();
+    const QMap<QString, Item> before = itemsOf(clean);
+    const QString told = expectKept("\xEF\xBB\xBF" + plainFile(clean), before, {});
+    EXPECT_FALSE(told.contains("vorzeitig")) << told.toStdString();
+}
+
+// A password line joined with its mask line where the two values together are no longer than a
+// password may be ("@XTPB=@XTCB=16", "@XTPC=x@XTCC=96") is read as one password holding the mask
+// line, and the mask as missing: the slot's mask then locks everything and its password no longer
+// opens what it did, and the box says the mask line is missing. The line after the joined one is
+// the next slot's, not this slot's mask, so the mask was not part of the password. Faulty now.
+TEST_F(ReaderCheck, DISABLED_AShortPasswordJoinedWithItsMaskReadsAsTwoLines) {
+    EinstData.UserPassword[0] = "Mst9Kq";
+    EinstData.UserMask[0] = 1023;
+    EinstData.UserMask[1] = 16;  // a mask kept on a slot whose password was cleared
+    EinstData.UserPassword[2] = "x";
+    EinstData.UserMask[2] = 96;
+    PPSObj o = CreateObject("Flur");
+    o->ObjNr = 101;
+    const QByteArray good = plainFile(saved());
+    for (const QByteArray& line : {QByteArray("@XTPB=\r\n"), QByteArray("@XTPC=x\r\n")}) {
+        SCOPED_TRACE(line.toStdString());
+        ASSERT_TRUE(good.contains(line));
+        ASSERT_TRUE(load(QByteArray(good).replace(line, line.chopped(2))));
+        EXPECT_EQ(EinstData.UserMask[1], 16);
+        EXPECT_EQ(EinstData.UserPassword[2], "x");
+        EXPECT_EQ(EinstData.UserMask[2], 96);
+        const QString boxes = TestPort().BoxTexts().join('\n');
+        EXPECT_FALSE(boxes.contains(u"fehlt")) << boxes.toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace reader_check
