@@ -612,6 +612,83 @@ TEST_F(ReaderCheck, DamagedMiddleSlotsNeverLowerTheProtection) {
     }
 }
 
+// Names with umlauts damaged into a neighbour's: objects of a many-channel module, a device, a
+// module of the same model, a view whose picture is named apart. The undamaged item keeps its
+// name and everything it holds, through the load and through a save and a second load.
+TEST_F(ReaderCheck, AnUmlautNameDamagedIntoANeighboursKeepsTheUndamagedItem) {
+    buildVilla(false);
+    const QStringList clean = saved();
+    const QMap<QString, Item> before = itemsOf(clean);
+    const struct {
+        const char* line;
+        const char* damaged;
+    } cases[] = {
+        {"@Object=Küche_Insel", "@Object=Küche_Decke"},
+        {"@Object=Küche_Decke", "@Object=Küche_Insel"},
+        {"@Object=Eßzimmer", "@Object=Diele"},
+        {"@Object=Handtuchwärmer", "@Object=Einfahrt"},
+        {" DNam=Eßzimmer", " DNam=Küche_Insel"},
+        {" DNam=Küche_Insel", " DNam=Eßzimmer"},
+        {" DNam=Handtuchwärmer", " DNam=Einfahrt"},
+        {" MName=Verteiler_OG", " MName=Verteiler_EG"},
+        {" MName=Bad_OG", " MName=Funk2"},
+        {" View=Außen;garten€.jpg;65280", " View=Obergeschoß;garten€.jpg;65280"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damaged);
+        QStringList lines = clean;
+        const int at = lineOf(lines, QString::fromUtf8(c.line));
+        ASSERT_GE(at, 0);
+        lines[at] = QString::fromUtf8(c.damaged);
+        const QString told = expectKept(plainFile(lines), before, {at});
+        EXPECT_TRUE(told.contains(u"übersprungen")) << told.toStdString();
+    }
+}
+
+// Two views of one name where no picture is named after either: the reader guesses from the
+// order in which the placements first name the views, taking it for the order of the views, and
+// keeps the copy the guess points to as if the file agreed with it. Objects placed one after the
+// other, each on its own floor, name the views in another order: the undamaged view is dropped
+// with its picture and colour, the damaged one stays, and the box says the damaged one stays
+// (e.g. "Zwei Ansichten heißen Erdgeschoß: die mit dem Bild „Bilder\og plan.bmp“ aus Zeile 4
+// bleibt; die mit dem Bild „eg_plan.jpg“ davor wurde übersprungen."). Faulty now.
+TEST_F(ReaderCheck, DISABLED_AViewNameDamagedIntoANeighboursKeepsTheUndamagedViewWhateverTheOrderOfPlacements) {
+    buildVilla(false);
+    const QStringList clean = saved();
+    const QMap<QString, Item> before = itemsOf(clean);
+    const struct {
+        const char* line;
+        const char* damaged;
+        bool undamagedFirst;  // a plain tie keeps it: it must come back whole
+    } cases[] = {
+        {" View=Obergeschoß;Bilder\\og plan.bmp;8421504", " View=Erdgeschoß;Bilder\\og plan.bmp;8421504",
+         true},
+        {" View=Erdgeschoß;eg_plan.jpg;16777215", " View=Außen;eg_plan.jpg;16777215", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damaged);
+        QStringList lines = clean;
+        const int at = lineOf(lines, QString::fromUtf8(c.line));
+        ASSERT_GE(at, 0);
+        lines[at] = QString::fromUtf8(c.damaged);
+        QString told;
+        if (c.undamagedFirst) {
+            told = expectKept(plainFile(lines), before, {at});
+        } else {
+            ASSERT_TRUE(load(plainFile(lines)));
+            told = TestPort().BoxTexts().join('\n');
+        }
+        // Where nothing tells them apart, the box may say so and keep the first; never that the
+        // damaged copy stays as the one that fits.
+        const QString damagedPicture = QString::fromUtf8(c.line).section(';', 1, 1);
+        const QString kept = QString::fromUtf8("Bild „%1“ bleibt").arg(damagedPicture);
+        const QString keptFrom =
+            QString::fromUtf8("Bild „%1“ aus Zeile %2 bleibt").arg(damagedPicture).arg(at + 2);
+        EXPECT_FALSE(told.contains(kept) || told.contains(keptFrom))
+            << told.toStdString();
+    }
+}
+
 // A user text that holds what looks like a key line of its own block (" ObjNr=5" as a display
 // name, " DOrt=Nord" in a description, " *Pgm=" in a macro string) or ends in a section's tag is
 // told as a lost line end at every load of a sound file, though the key it seems to hold stands
