@@ -689,6 +689,50 @@ TEST_F(ReaderCheck, DISABLED_AViewNameDamagedIntoANeighboursKeepsTheUndamagedVie
     }
 }
 
+// User texts the current program saves that hold a password key ("@XT…"): in a view's picture,
+// whose line stands right before the password block, in a view name, a display name, a macro line
+// and a note. A file so saved loads with no box, every slot as set, and saves as it was.
+TEST_F(ReaderCheck, TextsHoldingAPasswordKeyLoadSilently) {
+    const struct {
+        const char* face;
+        std::function<void(TPSObj&, TViewInfo&)> set;
+    } cases[] = {
+        {"picture of the last view", [](TPSObj&, TViewInfo& v) { v.Picture = "k@XTPA=1.bmp"; }},
+        {"picture ending in a mask key", [](TPSObj&, TViewInfo& v) { v.Picture = "x@XTCA=255"; }},
+        {"view name", [](TPSObj&, TViewInfo& v) { v.Name = "Keller@XTPA=x"; }},
+        {"display name", [](TPSObj& o, TViewInfo&) { o.OBez = "@XTPA=geheim@XTCA=0"; }},
+        {"macro line", [](TPSObj& o, TViewInfo&) { o.Pgm = {"-@XTPB=x", "-@XTCD=0"}; }},
+        {"note", [](TPSObj& o, TViewInfo&) { o.Noti = {"@XTPA=", "@XTCA=0"}; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.face);
+        clearModel();
+        auto view = std::make_shared<TViewInfo>();
+        view->Name = "Keller";
+        view->Picture = "keller.bmp";
+        view->Color = 255;
+        PPSObj o = CreateObject("Flur");
+        o->ObjNr = 101;
+        c.set(*o, *view);
+        ViewList.AddObject(view->Name, view);
+        o->Plan.append(TPlan{view->Name, 1, 2, 3, 4});
+        EinstData.UserPassword[0] = "Mst9Kq";
+        EinstData.UserMask[0] = 1023;
+        EinstData.UserPassword[3] = "Dd4";
+        EinstData.UserMask[3] = 7;
+        const QStringList clean = saved();
+        ASSERT_TRUE(SaveProject(path()));
+        clearModel();
+        ASSERT_TRUE(LoadProject(path()));
+        EXPECT_TRUE(TestPort().BoxTexts().isEmpty()) << TestPort().BoxTexts().join('\n').toStdString();
+        EXPECT_EQ(EinstData.UserPassword[0], "Mst9Kq");
+        EXPECT_EQ(EinstData.UserMask[0], 1023);
+        EXPECT_EQ(EinstData.UserPassword[3], "Dd4");
+        EXPECT_EQ(EinstData.UserMask[3], 7);
+        EXPECT_EQ(difference(saved(), clean), "");
+    }
+}
+
 // A user text that holds what looks like a key line of its own block (" ObjNr=5" as a display
 // name, " DOrt=Nord" in a description, " *Pgm=" in a macro string) or ends in a section's tag is
 // told as a lost line end at every load of a sound file, though the key it seems to hold stands
