@@ -407,6 +407,31 @@ TEST_F(ReaderCheck, DamageOnTheVillaLosesNoUndamagedItem) {
              return {};
          },
          nullptr, "Eßzimmer"},
+        {"a device block twice",
+         [&](QStringList& l) -> QSet<int> {
+             const int at = lineOf(l, " DNam=Kind_1");
+             const int end = blockEnd(l, at, isDevice);
+             const QStringList copy = l.mid(at, end - at);
+             for (int i = 0; i < copy.size(); ++i) l.insert(end + i, copy.at(i));
+             return {};
+         },
+         nullptr, "Kind_1"},
+        {"a module block twice, at the end of the modules",
+         [&](QStringList& l) -> QSet<int> {
+             const int at = lineOf(l, " MName=Funk2");
+             const int end = blockEnd(l, at, isModule) + 1;
+             const QStringList copy = l.mid(at, end - at);
+             const int to = l.lastIndexOf("@ModNext") + 1;
+             for (int i = 0; i < copy.size(); ++i) l.insert(to + i, copy.at(i));
+             return {};
+         },
+         nullptr, "Funk2"},
+        {"a view line twice", [](QStringList& l) -> QSet<int> {
+             const int at = lineOf(l, " View=Außen;garten€.jpg;65280");
+             l.insert(at + 1, l.at(at));
+             return {};
+         },
+         nullptr, "Außen"},
         {"an object block moved to the end of the objects",
          [&](QStringList& l) -> QSet<int> {
              const int at = lineOf(l, "@Object=Garage_Tor");
