@@ -64,8 +64,8 @@ std::string difference(const QStringList& got, const QStringList& want) {
 }
 
 // The villa: views whose pictures are named apart from them (one with an umlaut), modules of
-// several channels whose devices are named apart from their module and whose objects the user
-// renamed, objects whose macros set other objects, display names and notes that look like the
+// several channels whose devices are named apart from their module and described by a place that
+// holds "@" or "=", objects whose macros set other objects, display names and notes that look like the
 // file's own tags and key lines, and Windows-1252 letters throughout.
 void buildVilla(bool keyLikeTexts = true) {
     const struct {
