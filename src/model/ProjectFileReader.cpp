@@ -931,17 +931,44 @@ template <typename Item, size_t N>
 QByteArrayView ProjectReader::heldInValue(QByteArrayView value, const Key<Item>& k,
                                           const Key<Item> (&keys)[N]) {
     if (splitsAtJoin(k)) return heldNext(value, joinInValue(value, keys));
-    if (keyLineInText(value, keys) >= 0 || endsInTag(value)) tellHeld(k.name);
+    if (const qsizetype blank = keyLineInText(value, keys); blank >= 0) {
+        const QByteArrayView rest = value.sliced(blank + 1);
+        const Key<Item>* held = findKey(keys, rest.first(rest.indexOf('=')));
+        // A key that stands on many lines (an entry of a list) or is the text's own proves
+        // nothing by its line: such a text is told at once.
+        if (held == &k || held->form == Form::Lines || held->form == Form::ProgramLines ||
+            held->form == Form::TimeTable)
+            tellHeld(k.name);
+        else
+            heldKeys_.append({k.name, lineNo_, uint64_t{1} << (held - std::begin(keys))});
+    } else if (endsInTag(value)) {
+        tellHeld(k.name);
+    }
     return value;
 }
 
 void ProjectReader::tellHeld(std::string_view key) {
+    tellHeld(key, lineNo_);
+}
+
+void ProjectReader::tellHeld(std::string_view key, int lineNo) {
     constexpr char kHeldNotSplit[] =
         "Zeile %1 („%2=“) enthält wohl auch die nächste Zeile (ein Zeilenende fehlt); als frei "
         "geschriebener Text wurde sie nicht getrennt.";
     lineNotes_ << QString::fromUtf8(kHeldNotSplit)
-                      .arg(QString::number(lineNo_), QLatin1StringView(key.data(), key.size()));
+                      .arg(QString::number(lineNo), QLatin1StringView(key.data(), key.size()));
     blockSkipped_ = true;  // what the block lacks is told with it
+}
+
+bool ProjectReader::tellHeldKeys(uint64_t seen) {
+    bool told = false;
+    for (const HeldKey& held : std::as_const(heldKeys_)) {
+        if (seen & held.heldBit) continue;  // the block gave the key's own line: the user's text
+        tellHeld(held.textKey, held.lineNo);
+        told = true;
+    }
+    heldKeys_.clear();
+    return told;
 }
 
 void ProjectReader::noteJoin(int lineNo, QByteArrayView first, QByteArrayView second) {
@@ -985,6 +1012,13 @@ void ProjectReader::tellMissing(const Key<Item> (&keys)[N], uint64_t seen, const
 
 void ProjectReader::closeBlock() {
     const Block block = std::exchange(block_, Block::None);
+    if (!heldKeys_.isEmpty()) {
+        const uint64_t seen = block == Block::Object   ? objectSeen_
+                              : block == Block::Module ? moduleSeen_
+                              : block == Block::Device ? deviceSeen_
+                                                       : ~uint64_t{0};
+        tellHeldKeys(seen);
+    }
     // A damaged line among the block's lines is told with it; so is a block read over.
     if (block == Block::None || blockSkipped_ || !checksStarts() || lost_ != Lost::Nothing) return;
     switch (block) {

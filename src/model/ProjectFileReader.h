@@ -142,6 +142,10 @@ private:
     // Tells that the value of `key` on the current line seems to hold the next line, which it
     // keeps: a text is never split.
     void tellHeld(std::string_view key);
+    void tellHeld(std::string_view key, int lineNo);
+    // Tells the texts of the block ended that held a key line it lacks (see heldKeys_); true
+    // when it told one.
+    bool tellHeldKeys(uint64_t seen);
     // The tag line after a text of the object that ended in "@C" (see heldClose_).
     void closeHeld(QByteArrayView tag);
     // A key line of the current section, which its `name` and value `bytes` split.
@@ -270,6 +274,15 @@ private:
         int lineNo;
     };
     std::optional<HeldClose> heldClose_;
+    // Texts of the open block that hold " KEY=" of a key of the block. A user may type that; a
+    // lost line end leaves it there too, and then the block lacks the key's own line. Told at the
+    // block's end only when the block gave no line of that key (see closeBlock).
+    struct HeldKey {
+        std::string_view textKey;
+        int lineNo;
+        uint64_t heldBit;
+    };
+    QList<HeldKey> heldKeys_;
     bool sawEnd_ = false;
     // The password lines right after the views, gathered until the block ends, and those read
     // by their key after it.

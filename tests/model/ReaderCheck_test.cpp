@@ -245,6 +245,8 @@ QMap<QString, Item> itemsOf(const QStringList& lines) {
 
 class ReaderCheck : public ::testing::Test {
 protected:
+    // Saves a small house with each sound text case's text, loads it: no box, nothing changed.
+    void loadsSoundTextsWithoutABox(bool open);
     void SetUp() override {
         ResetModelGlobals();
         dir = TestRoot() + "/readercheck_" +
@@ -759,29 +761,35 @@ TEST_F(ReaderCheck, TextsHoldingAPasswordKeyLoadSilently) {
 }
 
 // A user text that holds what looks like a key line of its own block (" ObjNr=5" as a display
-// name, " DOrt=Nord" in a description, " *Pgm=" in a macro string) or ends in a section's tag is
-// told as a lost line end at every load of a sound file, though the key it seems to hold stands
-// on its own line in the same block: nothing was joined. The same holds for the save of a load
-// that rightly told a free text holding its next line: that save writes the lost key line again,
-// and every later load still tells the text. Faulty now: each case loads with a box.
-TEST_F(ReaderCheck, DISABLED_ATextHoldingAKeyOfItsBlockInASoundFileIsNotTold) {
-    const struct {
-        const char* face;
-        std::function<void(TPSObj&, TDevice&, TPSModul&)> set;
-    } cases[] = {
-        {"display name holding an object key", [](TPSObj& o, TDevice&, TPSModul&) { o.OBez = " ObjNr=5"; }},
-        {"macro string holding a macro key",
-         [](TPSObj& o, TDevice&, TPSModul&) { o.Pgm = {"-Text:=\" *Pgm=x\""}; }},
-        {"note ending in a section tag",
-         [](TPSObj& o, TDevice&, TPSModul&) { o.Noti = {"siehe @Plan"}; }},
-        {"device description holding a device key",
-         [](TPSObj&, TDevice& d, TPSModul&) { d.DBez = "Keller DOrt=Nord"; }},
-        {"place as a joined line's save leaves it",
-         [](TPSObj&, TDevice& d, TPSModul&) { d.DOrt = "Küche @ EG DZInfo="; }},
-        {"serial number holding a module key",
-         [](TPSObj&, TDevice&, TPSModul& m) { m.SerNo = "A1 MID=7"; }},
-    };
-    for (const auto& c : cases) {
+// name, " DOrt=Nord" in a description, " *Pgm=" in a macro string) or ends in a section's tag
+// was told as a lost line end at every load of a sound file, though the key it seems to hold
+// stands on its own line in the same block: nothing was joined. The same held for the save of a
+// load that rightly told a free text holding its next line: that save writes the lost key line
+// again, and every later load still told the text.
+struct SoundTextCase {
+    const char* face;
+    std::function<void(TPSObj&, TDevice&, TPSModul&)> set;
+    bool stillOpen;  // a repeated list key or a section tag: not yet told apart from a join
+};
+
+const SoundTextCase kSoundTextCases[] = {
+    {"display name holding an object key",
+     [](TPSObj& o, TDevice&, TPSModul&) { o.OBez = " ObjNr=5"; }, false},
+    {"macro string holding a macro key",
+     [](TPSObj& o, TDevice&, TPSModul&) { o.Pgm = {"-Text:=\" *Pgm=x\""}; }, true},
+    {"note ending in a section tag",
+     [](TPSObj& o, TDevice&, TPSModul&) { o.Noti = {"siehe @Plan"}; }, true},
+    {"device description holding a device key",
+     [](TPSObj&, TDevice& d, TPSModul&) { d.DBez = "Keller DOrt=Nord"; }, false},
+    {"place as a joined line's save leaves it",
+     [](TPSObj&, TDevice& d, TPSModul&) { d.DOrt = "Küche @ EG DZInfo="; }, false},
+    {"serial number holding a module key",
+     [](TPSObj&, TDevice&, TPSModul& m) { m.SerNo = "A1 MID=7"; }, false},
+};
+
+void ReaderCheck::loadsSoundTextsWithoutABox(bool open) {
+    for (const SoundTextCase& c : kSoundTextCases) {
+        if (c.stillOpen != open) continue;
         SCOPED_TRACE(c.face);
         clearModel();
         PPSModul m = CreateModule();
@@ -804,6 +812,16 @@ TEST_F(ReaderCheck, DISABLED_ATextHoldingAKeyOfItsBlockInASoundFileIsNotTold) {
         EXPECT_TRUE(TestPort().BoxTexts().isEmpty()) << TestPort().BoxTexts().join('\n').toStdString();
         EXPECT_EQ(difference(saved(), clean), "");
     }
+}
+
+TEST_F(ReaderCheck, ATextHoldingAKeyOfItsBlockInASoundFileIsNotTold) {
+    loadsSoundTextsWithoutABox(false);
+}
+
+// Still faulty: a macro line holding a macro list key (which every macro line repeats), and a
+// note ending in a section tag, each load with a box.
+TEST_F(ReaderCheck, DISABLED_AMacroLineOrANoteHoldingAKeyOrATagInASoundFileIsNotTold) {
+    loadsSoundTextsWithoutABox(true);
 }
 
 // A byte order mark before the header, as an editor that saved the file may put there: the whole
