@@ -232,7 +232,12 @@ inline bool sameText(const QString& text, QStringView read) {
     return text == read;
 }
 inline bool sameText(const QString& text, QByteArrayView read) {
-    return text == QLatin1StringView(read.data(), read.size());
+    // Compared in place: asked of every placement, whose view name is a few letters.
+    if (text.size() != read.size()) return false;
+    const QChar* letters = text.constData();
+    for (qsizetype i = 0; i < read.size(); ++i)
+        if (letters[i].unicode() != static_cast<unsigned char>(read[i])) return false;
+    return true;
 }
 inline QString textOf(QStringView read) {
     return read.toString();
