@@ -554,7 +554,12 @@ bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
         !planMayFollow_ && lost_ != Lost::Item) {
         QByteArrayView name;
         QByteArrayView bytes;
-        if (splitNamed(line, name, bytes)) return namedKey(name, bytes);
+        if (splitNamed(line, name, bytes)) {
+            const bool known = section_ == Section::Object   ? objectKey(name, bytes)
+                               : section_ == Section::Module ? moduleKey(name, bytes)
+                                                             : deviceKey(name, bytes);
+            return known || keyOfOtherSection(name, bytes);
+        }
     }
     // The same for a placement line, which only the writer's blank tells from a damaged tag.
     if (section_ == Section::Plan && !planMayFollow_ && lost_ != Lost::Item &&
@@ -698,7 +703,10 @@ bool ProjectReader::plainPlacement(QByteArrayView line) {
 }
 
 bool ProjectReader::namedKey(QByteArrayView name, QByteArrayView bytes) {
-    if (const bool known = keyOfSection(name, bytes)) return known;
+    return keyOfSection(name, bytes) || keyOfOtherSection(name, bytes);
+}
+
+bool ProjectReader::keyOfOtherSection(QByteArrayView name, QByteArrayView bytes) {
     // The view lines and the rows of the lists carry keys of their own, which no block has: they
     // say what they are wherever a damaged or lost tag left them.
     const bool view = name == "View";
@@ -993,6 +1001,9 @@ void ProjectReader::ownLines(QByteArrayView value, const Key<Item>& k, const Key
             tellHeld(k.name);
             return;
         }
+        // The star after a star has no blank before it: the next one to look at stands beyond.
+        if (star + 1 < end && star[1] == '*') ++star;
+        if (star + 1 >= end) break;
     }
     if (endsInTag(value)) tellHeld(k.name);
 }

@@ -148,6 +148,8 @@ private:
     bool keyOfSection(QByteArrayView name, QByteArrayView bytes);
     // The same, or a view line or list row that a damaged or lost tag left in another section.
     bool namedKey(QByteArrayView name, QByteArrayView bytes);
+    // A view line or list row that keyOfSection did not take.
+    bool keyOfOtherSection(QByteArrayView name, QByteArrayView bytes);
     bool viewKey(QByteArrayView name, const QString& value);
     // Whether the line is a placement on a view the file holds.
     bool namesAView(QByteArrayView line) const;

@@ -234,10 +234,12 @@ inline bool sameText(const QString& text, QStringView read) {
 inline bool sameText(const QString& text, QByteArrayView read) {
     // Compared in place: asked of every placement, whose view name is a few letters.
     if (text.size() != read.size()) return false;
+    // Every letter is looked at, without a branch each: most names compared are equal.
     const QChar* letters = text.constData();
+    unsigned differ = 0;
     for (qsizetype i = 0; i < read.size(); ++i)
-        if (letters[i].unicode() != static_cast<unsigned char>(read[i])) return false;
-    return true;
+        differ |= letters[i].unicode() ^ static_cast<unsigned char>(read[i]);
+    return differ == 0;
 }
 inline QString textOf(QStringView read) {
     return read.toString();
