@@ -171,10 +171,10 @@ namespace {
 PPSObj createFree(ObjectIndex& index, const QString& name, const QString& codeName,
                   const TKeyedName& key) {
     MarkProjectChanged();
+    // Made with the defaults InitPSObj gives; filled through its own reference: the index takes
+    // this object in below, unmarked.
     auto item = std::make_unique<TPSObj>();
-    // Filled through its own reference: the index takes this object in below, unmarked.
     TPSObj& obj = *item;
-    InitPSObj(obj);
     PPSObj h = PPSObj::Make(std::move(item));
     obj.Handle = h;
     obj.ObjName = codeName;
