@@ -166,20 +166,15 @@ void InitPSObj(TPSObj& obj) {
     obj = TPSObj();
 }
 
-PPSObj CreateObject(const QString& name) {
-    ObjectIndex& index = objectIndex();
-    // The code name differs from `name` only in blanks, which a name key reads as "_".
-    const QString codeName = BlanksToUnderscores(name);
-    const TKeyedName key(codeName);
-    if (index.TakenKey(key)) {
-        ShowErrorBox(QString::fromUtf8(kNameTaken) + ": " + name);
-        return {};
-    }
+namespace {
+// Makes the object under `codeName`, its name key `key` known free in the index.
+PPSObj createFree(ObjectIndex& index, const QString& name, const QString& codeName,
+                  const TKeyedName& key) {
     MarkProjectChanged();
+    // Made with the defaults InitPSObj gives; filled through its own reference: the index takes
+    // this object in below, unmarked.
     auto item = std::make_unique<TPSObj>();
-    // Filled through its own reference: the index takes this object in below, unmarked.
     TPSObj& obj = *item;
-    InitPSObj(obj);
     PPSObj h = PPSObj::Make(std::move(item));
     obj.Handle = h;
     obj.ObjName = codeName;
@@ -193,6 +188,27 @@ PPSObj CreateObject(const QString& name) {
     ObjectList.AddObject(name, h);
     index.Created(h, obj, key, before);
     return h;
+}
+}  // namespace
+
+PPSObj CreateObject(const QString& name) {
+    ObjectIndex& index = objectIndex();
+    // The code name differs from `name` only in blanks, which a name key reads as "_".
+    const QString codeName = BlanksToUnderscores(name);
+    const TKeyedName key(codeName);
+    if (index.TakenKey(key)) {
+        ShowErrorBox(QString::fromUtf8(kNameTaken) + ": " + name);
+        return {};
+    }
+    return createFree(index, name, codeName, key);
+}
+
+PPSObj CreateObjectIfFree(const QString& name) {
+    ObjectIndex& index = objectIndex();
+    const QString codeName = BlanksToUnderscores(name);
+    const TKeyedName key(codeName);
+    if (index.TakenKey(key)) return {};
+    return createFree(index, name, codeName, key);
 }
 
 void FreePSObj(const PPSObj& obj) {

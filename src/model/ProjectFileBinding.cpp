@@ -98,10 +98,17 @@ void bindObjectsAndDevices(const QSet<const TDevice*>& unbound,
 
     // An object's own device names it and carries its number. Another device that names it
     // with another number had its "DONam=" damaged: it never takes the object from its own.
+    // The object each device names, looked up once for both uses; a device that names none
+    // (no "DONam=" line) is looked up under the empty name, as any other.
     QHash<const TPSObj*, const TDevice*> ownDevice;
+    QHash<const TDevice*, PPSObj> namedObject;
+    const PPSObj unnamed = byName.value(TListKey(QString()));
     if (!named.isEmpty()) {
+        namedObject.reserve(named.size());
         for (auto it = named.cbegin(); it != named.cend(); ++it) {
-            const TPSObj* o = byName.value(TListKey(*it)).Get();
+            const PPSObj object = byName.value(TListKey(*it));
+            namedObject.insert(it.key(), object);
+            const TPSObj* o = object.Get();
             if (o && o->OrdNo == static_cast<uint16_t>(it.key()->DOrdNo))
                 ownDevice.insert(o, it.key());
         }
@@ -124,7 +131,8 @@ void bindObjectsAndDevices(const QSet<const TDevice*>& unbound,
         if (IsRoomController(d->DID)) d->Data = freshRoomControllerRecord();
         if (unbound.contains(d)) continue;
         const auto number = static_cast<uint16_t>(d->DOrdNo);
-        PPSObj object = byName.value(TListKey(named.value(d)));
+        const auto namedAt = namedObject.constFind(d);
+        PPSObj object = namedAt != namedObject.cend() ? *namedAt : unnamed;
         if (object.Alive() && takenFrom(object.Get(), d)) {
             const PPSObj byNumber = lastObject.value(number);
             const bool free = byNumber.Alive() && !takenFrom(byNumber.Get(), d);

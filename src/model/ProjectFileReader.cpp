@@ -316,6 +316,13 @@ bool followsAnObject(QByteArrayView tag) {
     return tag.trimmed() == "@E";
 }
 
+// Whether a line or value ends in "@C": asked of every key line of an object, so looked at in
+// place rather than through the library.
+inline bool endsInClose(QByteArrayView bytes) {
+    const qsizetype n = bytes.size();
+    return n >= 2 && bytes[n - 1] == 'C' && bytes[n - 2] == '@';
+}
+
 // The text a text key of an object read last, or null for a key of another form.
 QString* textRead(TPSObj& o, const Key<TPSObj>& k) {
     switch (k.form) {
@@ -512,7 +519,8 @@ void ProjectReader::newObject(const QString& name) {
     objectKeys_ = 0;
     openBlock(Block::Object);
     objectSeen_ = 0;
-    if (ObjectNameTaken(BlanksToUnderscores(name))) {
+    object_ = CreateObjectIfFree(name);
+    if (!object_.Alive()) {
         // One damaged byte can give an object the name of another, before or after it: both
         // are read, and which one stays is decided by the rest of the file.
         const PPSObj before =
@@ -522,9 +530,7 @@ void ProjectReader::newObject(const QString& name) {
         objectLines_.insert(object_.Get(), lineNo_);
         return;
     }
-    object_ = CreateObject(name);
     objectLines_.insert(object_.Get(), lineNo_);
-    if (!object_.Alive()) return;
     if (name == sunSetDisplay_) EinstData.SunSetDisplay = true;
     if (name == sunRiseDisplay_) EinstData.SunRiseDisplay = true;
 }
@@ -539,6 +545,27 @@ bool ProjectReader::namesAView(QByteArrayView line) const {
 
 bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
     heldClose_.reset();  // a line of the object follows the text: its "@C" is the user's
+    // A key line of the object, module or device being read, as nearly every line is: none of
+    // the looks below concerns it but a module's name line, which starts a module from there.
+    if ((section_ == Section::Object ||
+         ((section_ == Section::Module || section_ == Section::Device) &&
+          !(checksStarts() && startsWithName(line, "MName")))) &&
+        !planMayFollow_ && lost_ != Lost::Item) {
+        QByteArrayView name;
+        QByteArrayView bytes;
+        if (splitNamed(line, name, bytes)) {
+            const bool known = section_ == Section::Object   ? objectKey(name, bytes)
+                               : section_ == Section::Module ? moduleKey(name, bytes)
+                                                             : deviceKey(name, bytes);
+            return known || keyOfOtherSection(name, bytes);
+        }
+    }
+    // The same for a placement line, which only the writer's blank tells from a damaged tag.
+    if (section_ == Section::Plan && !planMayFollow_ && lost_ != Lost::Item &&
+        (blankLead || !checksStarts())) {
+        placementLine(line);
+        return true;
+    }
     // A module's name line starts a module wherever the module section may be: after a damaged
     // "@Module" or "@ModNext", and after any damaged line of the module before.
     if (checksStarts() &&
@@ -604,20 +631,12 @@ bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
     }
     switch (section_) {
         case Section::Plan:
-            if (const auto fields = splitFromRight<5>(line);
-                fields && !hasWindowsLetters(line) && plainDecimal((*fields)[4]) &&
-                !memchr(line.data(), ';', (*fields)[0].size())) {
-                // One placement as the writer writes it: its view name holds no ";" and its
-                // height is a number, so no other line follows it.
-                addPlacement(*fields);
-                return true;
-            }
-            placement(heldNext(line, joinInPlacement(line)));
+            placementLine(line);
             return true;
         case Section::ExtTrans:
             if (endsInTag(line)) tellHeld(kExtTransWord);
             object().ExtTransList.append(decodeLine(line));
-            if (checksStarts() && line.endsWith("@C")) heldClose_ = HeldClose{nullptr, lineNo_};
+            if (checksStarts() && endsInClose(line)) heldClose_ = HeldClose{nullptr, lineNo_};
             return true;
         default:
             break;
@@ -640,7 +659,53 @@ bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
         loseAfterDamage();
         return false;
     }
-    if (const bool known = keyOfSection(name, bytes)) return known;
+    return namedKey(name, bytes);
+}
+
+void ProjectReader::placementLine(QByteArrayView line) {
+    if (plainPlacement(line)) return;
+    if (const auto fields = splitFromRight<5>(line);
+        fields && !hasWindowsLetters(line) && plainDecimal((*fields)[4]) &&
+        !memchr(line.data(), ';', (*fields)[0].size())) {
+        // One placement as the writer writes it: its view name holds no ";" and its height is
+        // a number, so no other line follows it.
+        addPlacement(*fields);
+        return;
+    }
+    placement(heldNext(line, joinInPlacement(line)));
+}
+
+// A placement as the writer writes it nearly always: a view name without ";" or Windows letters,
+// and four numbers of one to four plain digits. Read in one pass from the right; false for any
+// other line, which is left to the fields' own reading.
+bool ProjectReader::plainPlacement(QByteArrayView line) {
+    const char* const begin = line.data();
+    const char* at = begin + line.size();
+    std::array<int16_t, 4> numbers;
+    for (int field = 3; field >= 0; --field) {
+        int n = 0;
+        int scale = 1;
+        int digits = 0;
+        for (; at > begin && digits < 5; --at, ++digits, scale *= 10) {
+            const unsigned digit = static_cast<unsigned char>(at[-1]) - unsigned{'0'};
+            if (digit > 9) break;
+            n += static_cast<int>(digit) * scale;
+        }
+        if (digits == 0 || digits > 4 || at == begin || at[-1] != ';') return false;
+        numbers[field] = static_cast<int16_t>(n);
+        --at;
+    }
+    const QByteArrayView view(begin, at - begin);
+    if (memchr(view.data(), ';', view.size()) || hasWindowsLetters(view)) return false;
+    addPlacement(view, numbers);
+    return true;
+}
+
+bool ProjectReader::namedKey(QByteArrayView name, QByteArrayView bytes) {
+    return keyOfSection(name, bytes) || keyOfOtherSection(name, bytes);
+}
+
+bool ProjectReader::keyOfOtherSection(QByteArrayView name, QByteArrayView bytes) {
     // The view lines and the rows of the lists carry keys of their own, which no block has: they
     // say what they are wherever a damaged or lost tag left them.
     const bool view = name == "View";
@@ -797,8 +862,14 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
     }
     TDevice& d = device();
     readValue(d, *k, bytes, context_);
-    if (k->when == When::DataWord0) dataWords_[&d] |= 1;
-    if (k->when == When::DataWord1) dataWords_[&d] |= 2;
+    if (k->when == When::DataWord0 || k->when == When::DataWord1) {
+        // A device's keys stand together: its data words extend the row it began.
+        const uint8_t word = k->when == When::DataWord0 ? 1 : 2;
+        if (dataWords_.isEmpty() || !(dataWords_.back().first == device_))
+            dataWords_.append({device_, word});
+        else
+            dataWords_.back().second |= word;
+    }
     return true;
 }
 
@@ -826,6 +897,12 @@ void ProjectReader::placement(QStringView text) {
 
 template <typename View>
 void ProjectReader::addPlacement(const std::array<View, 5>& fields) {
+    addPlacement(fields[0], {int16OrZero(fields[1]), int16OrZero(fields[2]),
+                             int16OrZero(fields[3]), int16OrZero(fields[4])});
+}
+
+template <typename View>
+void ProjectReader::addPlacement(View view, const std::array<int16_t, 4>& numbers) {
     TPSObj& o = object();
     TPlan p;
     // The n-th placement of an object mostly names the view its predecessor's n-th named, and
@@ -833,19 +910,19 @@ void ProjectReader::addPlacement(const std::array<View, 5>& fields) {
     // once rather than grown placement by placement.
     const qsizetype at = o.Plan.size();
     if (at == 0) o.Plan.reserve(lastPlans_);
-    if (at < recentViews_.size() && sameText(recentViews_[at], fields[0])) {
+    if (at < recentViews_.size() && sameText(recentViews_[at], view)) {
         p.View = recentViews_[at];
     } else {
-        p.View = context_.share(textOf(fields[0]));
+        p.View = context_.share(textOf(view));
         if (at < recentViews_.size())
             recentViews_[at] = p.View;
         else if (at == recentViews_.size())
             recentViews_.append(p.View);
     }
-    p.Left = int16OrZero(fields[1]);
-    p.Top = int16OrZero(fields[2]);
-    p.Width = int16OrZero(fields[3]);
-    p.Height = int16OrZero(fields[4]);
+    p.Left = numbers[0];
+    p.Top = numbers[1];
+    p.Width = numbers[2];
+    p.Height = numbers[3];
     o.Plan.append(std::move(p));
     lastPlans_ = o.Plan.size();
 }
@@ -866,7 +943,7 @@ bool ProjectReader::objectKey(QByteArrayView name, QByteArrayView value) {
     } else {
         readValue(o, *k, value, context_);
     }
-    if (checksStarts() && value.endsWith("@C") && textRead(o, *k))
+    if (checksStarts() && endsInClose(value) && textRead(o, *k))
         heldClose_ = HeldClose{k, lineNo_};
     return true;
 }
@@ -923,6 +1000,9 @@ void ProjectReader::ownLines(QByteArrayView value, const Key<Item>& k, const Key
             tellHeld(k.name);
             return;
         }
+        // The star after a star has no blank before it: the next one to look at stands beyond.
+        if (star + 1 < end && star[1] == '*') ++star;
+        if (star + 1 >= end) break;
     }
     if (endsInTag(value)) tellHeld(k.name);
 }
@@ -1045,13 +1125,31 @@ void ProjectReader::tellDataWords() {
     constexpr char kDataWordsLost[] =
         "Gerät %1: seine Datenwörter passen nicht zum Typ %3 seines Moduls %2 und werden beim "
         "nächsten Speichern nicht geschrieben.";
-    if (dataWords_.isEmpty()) return;
+    const auto keeps = [](const TPSModul& m, uint8_t words) {
+        return (!(words & 1) || HasDeviceTrait(m.MID, DeviceTrait::DataWords)) &&
+               (!(words & 2) || HasDeviceTrait(m.MID, DeviceTrait::DataWordsBoth));
+    };
+    // A device stands in the list of the module its handle names: where each device's module
+    // keeps what it read, as in nearly every file, there is nothing to tell. A device or module
+    // freed by a rival's settling is looked for the long way.
+    if (std::all_of(dataWords_.cbegin(), dataWords_.cend(), [&keeps](const auto& row) {
+            const TDevice* d = row.first.Get();
+            const TPSModul* m = d ? d->ModHandle.Get() : nullptr;
+            return m && keeps(*m, row.second);
+        })) {
+        dataWords_.clear();
+        return;
+    }
+    QHash<const TDevice*, uint8_t> read;
+    read.reserve(dataWords_.size());
+    for (const auto& [dh, words] : std::as_const(dataWords_))
+        if (const TDevice* d = dh.Get()) read[d] |= words;
     for (const auto& row : std::as_const(ModuleList)) {
         const TPSModul* m = row.item.Get();
         if (!m) continue;
         for (const PDevice& dh : m->Devices) {
             const TDevice* d = dh.Get();
-            const uint8_t words = d ? dataWords_.value(d) : 0;
+            const uint8_t words = d ? read.value(d) : 0;
             const bool lost0 = (words & 1) && !HasDeviceTrait(m->MID, DeviceTrait::DataWords);
             const bool lost1 = (words & 2) && !HasDeviceTrait(m->MID, DeviceTrait::DataWordsBoth);
             if (lost0 || lost1)

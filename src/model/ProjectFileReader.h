@@ -150,6 +150,10 @@ private:
     void closeHeld(QByteArrayView tag);
     // A key line of the current section, which its `name` and value `bytes` split.
     bool keyOfSection(QByteArrayView name, QByteArrayView bytes);
+    // The same, or a view line or list row that a damaged or lost tag left in another section.
+    bool namedKey(QByteArrayView name, QByteArrayView bytes);
+    // A view line or list row that keyOfSection did not take.
+    bool keyOfOtherSection(QByteArrayView name, QByteArrayView bytes);
     bool viewKey(QByteArrayView name, const QString& value);
     // Whether the line is a placement on a view the file holds.
     bool namesAView(QByteArrayView line) const;
@@ -157,10 +161,15 @@ private:
     bool deviceKey(QByteArrayView name, QByteArrayView value);
     bool listKey(QByteArrayView name, QByteArrayView bytes);
     bool objectKey(QByteArrayView name, QByteArrayView value);
+    // A line of the placements: one placement, or more where line ends were lost.
+    void placementLine(QByteArrayView line);
     void placement(QByteArrayView line);
     void placement(QStringView text);
     template <typename View>
     void addPlacement(const std::array<View, 5>& fields);
+    template <typename View>
+    void addPlacement(View view, const std::array<int16_t, 4>& numbers);
+    bool plainPlacement(QByteArrayView line);
     void newObject(const QString& name);
     bool tagLine(const QString& raw);
     bool enterSection(Section section);
@@ -257,9 +266,10 @@ private:
     Block block_ = Block::None;
     bool blockSkipped_ = false;  // a line of the open block was skipped, and told
     int blockLine_ = 0;          // where the open block starts
-    // The data words each device read, one bit each: the save writes them only for the module
-    // types that keep them, so one the module's type no longer keeps is told.
-    QHash<const TDevice*, uint8_t> dataWords_;
+    // The data words each device read, one bit each, in the order the devices were read: the
+    // save writes them only for the module types that keep them, so one the module's type no
+    // longer keeps is told.
+    QList<std::pair<PDevice, uint8_t>> dataWords_;
     const char* nextLine_ = nullptr;
     QStringList lineNotes_;
     // After a damaged tag right under an object's keys: placement lines after it are the

@@ -232,7 +232,14 @@ inline bool sameText(const QString& text, QStringView read) {
     return text == read;
 }
 inline bool sameText(const QString& text, QByteArrayView read) {
-    return text == QLatin1StringView(read.data(), read.size());
+    // Compared in place: asked of every placement, whose view name is a few letters.
+    if (text.size() != read.size()) return false;
+    // Every letter is looked at, without a branch each: most names compared are equal.
+    const QChar* letters = text.constData();
+    unsigned differ = 0;
+    for (qsizetype i = 0; i < read.size(); ++i)
+        differ |= letters[i].unicode() ^ static_cast<unsigned char>(read[i]);
+    return differ == 0;
 }
 inline QString textOf(QStringView read) {
     return read.toString();

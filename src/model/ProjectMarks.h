@@ -31,3 +31,6 @@ void ProjectMadeNew();
 // NextObjectNumber scans the list: they ask an index of the names and numbers, which follows the
 // list's rows and looks again at every object reached since it last looked.
 PPSObj CreateObject(const QString& name);
+// The same without the error box, for the project file's reader: nil when the name is taken
+// (as ObjectNameTaken says), which the reader settles itself. One look in the index for both.
+PPSObj CreateObjectIfFree(const QString& name);
