@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include "ScriptedUserPort.h"
+#include "SavedItems.h"
 #include "TestSupport.h"
 #include "model/Catalogue.h"
 #include "model/DeviceModels.h"
@@ -150,71 +151,6 @@ void buildHouse() {
     }
 }
 
-// The items of a plain project file by kind and name, each with its lines, and what each line
-// belongs to: its item, and the items that go with that one (a module's devices, an object's
-// device and the objects that name it as their main object).
-struct HouseItem {
-    QStringList lines;
-    QSet<int> owners;  // the lines without which the item is not what it was
-};
-
-QMap<QString, HouseItem> houseItems(const QStringList& lines) {
-    QMap<QString, HouseItem> items;
-    QString current;
-    QString module;
-    QHash<QString, QString> objectOf;  // device -> the object its "DONam=" names
-    QHash<QString, QString> moduleOf;  // device -> its module
-    bool views = false;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString& l = lines.at(i);
-        if (l == "@InitSt") {
-            views = true;
-            current.clear();
-            continue;
-        }
-        if (l.startsWith('@')) {
-            if (l.startsWith("@Object=")) {
-                current = "Objekt " + l.mid(8);
-                items[current] = {{l}, {i}};
-            } else if (l == "@C" || l == "@E" || l.startsWith("@XT")) {
-                current.clear();
-            }
-            if (l != "@InitSt") views = views && l.startsWith("@XT");
-            continue;
-        }
-        if (views && l.startsWith(" View=")) {
-            const QString id = "Ansicht " + l.mid(6).section(';', 0, 0);
-            items[id] = {{l}, {i}};
-            continue;
-        }
-        if (l.startsWith(" MName=")) {
-            module = current = "Modul " + l.mid(7);
-            items[current] = {{l}, {i}};
-            continue;
-        }
-        if (l.startsWith(" DNam=")) {
-            current = "Gerät " + l.mid(6);
-            items[current] = {{l}, {i}};
-            moduleOf[current] = module;
-            continue;
-        }
-        if (current.isEmpty()) {
-            items["Zeile " + l] = {{l}, {i}};
-            continue;
-        }
-        items[current].lines << l;
-        items[current].owners << i;
-        if (l.startsWith(" DONam=")) objectOf[current] = "Objekt " + l.mid(7);
-    }
-    // A device goes with its module and with the object it names; an object's main object
-    // goes with it.
-    for (auto it = moduleOf.cbegin(); it != moduleOf.cend(); ++it)
-        items[it.key()].owners += items.value(*it).owners;
-    for (auto it = objectOf.cbegin(); it != objectOf.cend(); ++it)
-        items[it.key()].owners += items.value(*it).owners;
-    return items;
-}
-
 class ProjectFileRivals : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -239,7 +175,7 @@ protected:
     // Loads `lines` as a file, then saves and loads that again: every item of `before` whose
     // owners do not hold line `damaged` must come back as it was both times, and anything lost
     // must have been told. False when the file was refused as a whole (nothing to compare).
-    bool loadsKeepingTheRest(const QStringList& lines, const QMap<QString, HouseItem>& before,
+    bool loadsKeepingTheRest(const QStringList& lines, const QMap<QString, SavedItem>& before,
                              const QSet<int>& damaged) {
         const QString f = dir + "/Haus.SPG";
         clearModel();
@@ -254,7 +190,7 @@ protected:
                 clearModel();
                 EXPECT_TRUE(LoadProject(f));
             }
-            const QMap<QString, HouseItem> after = houseItems(saved());
+            const QMap<QString, SavedItem> after = savedItems(saved());
             for (auto it = before.cbegin(); it != before.cend(); ++it) {
                 if ((it->owners & damaged).isEmpty()) {
                     EXPECT_EQ(after.value(it.key()).lines, it->lines) << it.key().toStdString();
@@ -281,7 +217,7 @@ protected:
 TEST_F(ProjectFileRivals, ANameDamagedIntoANeighboursKeepsTheUndamagedItem) {
     buildHouse();
     const QStringList clean = saved();
-    const QMap<QString, HouseItem> before = houseItems(clean);
+    const QMap<QString, SavedItem> before = savedItems(clean);
     struct Case {
         const char* face;
         const char* line;
@@ -389,7 +325,7 @@ TEST_F(ProjectFileRivals, AModuleNameDamagedIntoANeighboursKeepsTheModuleWithIts
             for (const PDevice& d : module->Devices) d->DOrt = m.place;
         }
         const QStringList clean = saved();
-        const QMap<QString, HouseItem> before = houseItems(clean);
+        const QMap<QString, SavedItem> before = savedItems(clean);
         for (qsizetype i = 0; i < house.modules.size(); ++i) {
             const Module& m = house.modules[i];
             const int at = clean.indexOf(" MName=" + QString::fromUtf8(m.name));
@@ -424,7 +360,7 @@ TEST_F(ProjectFileRivals, AModuleNameDamagedIntoANeighboursKeepsTheModuleWithIts
 TEST_F(ProjectFileRivals, EveryBitOfANameLineFlippedLosesNoOtherItem) {
     buildHouse();
     const QStringList clean = saved();
-    const QMap<QString, HouseItem> before = houseItems(clean);
+    const QMap<QString, SavedItem> before = savedItems(clean);
     int copies = 0;
     for (int i = 0; i < clean.size(); ++i) {
         const QString& l = clean.at(i);

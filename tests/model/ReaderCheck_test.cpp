@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "ScriptedUserPort.h"
+#include "SavedItems.h"
 #include "TestSupport.h"
 #include "model/Catalogue.h"
 #include "model/DeviceModels.h"
@@ -168,81 +169,6 @@ void buildVilla(bool keyLikeTexts = true) {
     EinstData.UserMask[2] = 96;
 }
 
-// The items of a plain file by kind and name with their lines; each item also owns the lines of
-// what goes with it (a device its module's and its object's), so damage to one of those spares
-// none of them.
-struct Item {
-    QStringList lines;
-    QSet<int> owners;
-};
-
-QMap<QString, Item> itemsOf(const QStringList& lines) {
-    QMap<QString, Item> items;
-    QString current;
-    QString module;
-    QHash<QString, QString> objectOf;
-    QHash<QString, QString> moduleOf;
-    bool views = false;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString& l = lines.at(i);
-        if (l == "@InitSt") {
-            views = true;
-            current.clear();
-            continue;
-        }
-        if (l.startsWith('@') && !current.startsWith("Objekt ")) {
-            if (l.startsWith("@Object=")) {
-                current = "Objekt " + l.mid(8);
-                items[current] = {{l}, {i}};
-            } else if (l.startsWith("@XT")) {
-                items["Kennwort " + l.left(5)] = {{l}, {i}};
-                current.clear();
-            } else if (l == "@C" || l == "@E") {
-                current.clear();
-            }
-            if (l != "@InitSt") views = views && l.startsWith("@XT");
-            continue;
-        }
-        // Inside an object every line up to its "@C" is its own (macro lines hold any text).
-        if (current.startsWith("Objekt ")) {
-            if (l == "@C") {
-                current.clear();
-                continue;
-            }
-            items[current].lines << l;
-            items[current].owners << i;
-            continue;
-        }
-        if (views && l.startsWith(" View=")) {
-            items["Ansicht " + l.mid(6).section(';', 0, 0)] = {{l}, {i}};
-            continue;
-        }
-        if (l.startsWith(" MName=")) {
-            module = current = "Modul " + l.mid(7);
-            items[current] = {{l}, {i}};
-            continue;
-        }
-        if (l.startsWith(" DNam=")) {
-            current = "Gerät " + l.mid(6);
-            items[current] = {{l}, {i}};
-            moduleOf[current] = module;
-            continue;
-        }
-        if (current.isEmpty()) {
-            items["Zeile " + l] = {{l}, {i}};
-            continue;
-        }
-        items[current].lines << l;
-        items[current].owners << i;
-        if (l.startsWith(" DONam=")) objectOf[current] = "Objekt " + l.mid(7);
-    }
-    for (auto it = moduleOf.cbegin(); it != moduleOf.cend(); ++it)
-        items[it.key()].owners += items.value(*it).owners;
-    for (auto it = objectOf.cbegin(); it != objectOf.cend(); ++it)
-        items[it.key()].owners += items.value(*it).owners;
-    return items;
-}
-
 class ReaderCheck : public ::testing::Test {
 protected:
     // Saves a small house with each sound text case's text, loads it: no box, nothing changed.
@@ -281,7 +207,7 @@ protected:
     // Loads `bytes`; every item of `before` none of whose owners is in `damaged` comes back as it
     // was after the load and after a save and a second load; anything lost is told; the second
     // load tells nothing. Returns the boxes of the first load.
-    QString expectKept(const QByteArray& bytes, const QMap<QString, Item>& before,
+    QString expectKept(const QByteArray& bytes, const QMap<QString, SavedItem>& before,
                        const QSet<int>& damaged) {
         if (!load(bytes)) {
             ADD_FAILURE() << "the file was refused: " << TestPort().BoxTexts().join('\n').toStdString();
@@ -297,7 +223,7 @@ protected:
                 EXPECT_TRUE(TestPort().BoxTexts().isEmpty())
                     << TestPort().BoxTexts().join('\n').toStdString();
             }
-            const QMap<QString, Item> after = itemsOf(saved());
+            const QMap<QString, SavedItem> after = savedItems(saved());
             int lost = 0;
             for (auto it = before.cbegin(); it != before.cend(); ++it) {
                 if (!after.contains(it.key())) ++lost;
@@ -352,7 +278,7 @@ TEST_F(ReaderCheck, ASoundVillaLoadsSilentlyAndSavesAsItWas) {
 TEST_F(ReaderCheck, DamageOnTheVillaLosesNoUndamagedItem) {
     buildVilla(false);
     const QStringList clean = saved();
-    const QMap<QString, Item> before = itemsOf(clean);
+    const QMap<QString, SavedItem> before = savedItems(clean);
     const auto isObject = [](const QString& l) { return l.startsWith("@Object=") || l == "@Module"; };
     const auto isDevice = [](const QString& l) {
         return l.startsWith(" DNam=") || l == "@ModNext" || l == "@C";
@@ -645,7 +571,7 @@ TEST_F(ReaderCheck, DamagedMiddleSlotsNeverLowerTheProtection) {
 TEST_F(ReaderCheck, AnUmlautNameDamagedIntoANeighboursKeepsTheUndamagedItem) {
     buildVilla(false);
     const QStringList clean = saved();
-    const QMap<QString, Item> before = itemsOf(clean);
+    const QMap<QString, SavedItem> before = savedItems(clean);
     const struct {
         const char* line;
         const char* damaged;
@@ -682,7 +608,7 @@ TEST_F(ReaderCheck, AnUmlautNameDamagedIntoANeighboursKeepsTheUndamagedItem) {
 TEST_F(ReaderCheck, DISABLED_AViewNameDamagedIntoANeighboursKeepsTheUndamagedViewWhateverTheOrderOfPlacements) {
     buildVilla(false);
     const QStringList clean = saved();
-    const QMap<QString, Item> before = itemsOf(clean);
+    const QMap<QString, SavedItem> before = savedItems(clean);
     const struct {
         const char* line;
         const char* damaged;
@@ -832,7 +758,7 @@ TEST_F(ReaderCheck, DISABLED_AMacroLineOrANoteHoldingAKeyOrATagInASoundFileIsNot
 TEST_F(ReaderCheck, DISABLED_AByteOrderMarkBeforeTheHeaderLosesNothing) {
     buildVilla(false);
     const QStringList clean = saved();
-    const QMap<QString, Item> before = itemsOf(clean);
+    const QMap<QString, SavedItem> before = savedItems(clean);
     const QString told = expectKept("\xEF\xBB\xBF" + plainFile(clean), before, {});
     EXPECT_FALSE(told.contains("vorzeitig")) << told.toStdString();
 }
