@@ -344,6 +344,11 @@ TEST_F(SerialConverter, StrayBytesLoseNoGoodFrameAndBlockNoTick) {
         SCOPED_TRACE(c.what.toStdString());
         tell("send" + c.bytes);
         ASSERT_EQ(line("sent"), "sent");
+        // "sent" comes when the peer wrote the bytes, not when they reached this end of the line:
+        // a case that wants nothing would otherwise be judged before its bytes arrive.
+        QElapsedTimer arrival;
+        arrival.start();
+        while (comm->Converter().Waiting() == 0 && arrival.elapsed() < 3000) QThread::msleep(1);
         EXPECT_EQ(collect(c.want.size(), 8000), c.want);
         EXPECT_EQ(comm->Converter().Waiting(), 0);
     }
