@@ -81,12 +81,15 @@ struct TimeOutStamp : RecordingServices {
 };
 
 // A macro that loops is broken off by the watchdog well after the time-out should have ended it.
-constexpr int kWatchdogMs = 10000;
+constexpr int kWatchdogMs = 20000;
 // The time-out leaves out at most 2300 ms of what statements waited, and counts 2300 ms: such a
 // loop ends after about 4.6 s, within 5 s on a quiet machine. A machine busy with other tests
 // stretches the last statements (5.3 s seen with eight test programs beside it under the
 // sanitizers); the fault, a loop that runs on for a minute and more, fails either bound.
 constexpr int kLoopEndsWithinMs = 7000;
+// Loops whose every pass writes a file wait on the disk, which a machine busy with other tests
+// makes slowest of all (10.5 s seen once at a load of 21 on eight cores).
+constexpr int kDiskLoopEndsWithinMs = 14000;
 
 class RealClockTimeOut : public HandlerTest {
 protected:
@@ -149,7 +152,7 @@ TEST_F(RealClockTimeOut, LoopsOverWaitingStatementsEndWithinSeconds) {
         SCOPED_TRACE(c.name);
         runOnTheRealClock(c.macro, c.sub);
         EXPECT_GE(stamp.timeOutAt, 0);
-        EXPECT_LT(stamp.timeOutAt, kLoopEndsWithinMs);
+        EXPECT_LT(stamp.timeOutAt, kDiskLoopEndsWithinMs);
         EXPECT_EQ(timeOuts(), 1);
         EXPECT_EQ(MessageLines().filter("Zeitüberschreitung bei Makro M").size(), 1);
     }
