@@ -137,7 +137,9 @@ void buildHouse() {
     init->OArt = ' ';
     init->ObjNr = nextHouseNumber();
     init->Pgm = {"-Licht0:=0"};
-    // Placements go view by view, as a user places the objects of one room after the other.
+    // Placements go view by view, as a user places the objects of one room after the other;
+    // the first object stands on both floors and the others on the outside view too, so that
+    // the placements, read object by object, name the views first in the order they stand.
     int left = 10;
     for (const QString& view : {QStringLiteral("Raum0"), QStringLiteral("Raum1"),
                                 QStringLiteral("Raum3")}) {
@@ -145,8 +147,9 @@ void buildHouse() {
             TPSObj& o = *row.item;
             if (o.ObjName.startsWith('*')) continue;
             const int n = ObjectList.IndexOf(o.ObjName);
-            if ((view == "Raum0") == (n % 2 == 0) || view == "Raum3")
-                o.Plan.append(TPlan{view, static_cast<int16_t>(left += 7), 20, 40, 30});
+            const bool placed = n == 0 ? view != "Raum3"
+                                       : (view == "Raum0") == (n % 2 == 0) || view == "Raum3";
+            if (placed) o.Plan.append(TPlan{view, static_cast<int16_t>(left += 7), 20, 40, 30});
         }
     }
 }

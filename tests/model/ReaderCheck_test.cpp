@@ -605,7 +605,7 @@ TEST_F(ReaderCheck, AnUmlautNameDamagedIntoANeighboursKeepsTheUndamagedItem) {
 // with its picture and colour, the damaged one stays, and the box says the damaged one stays
 // (e.g. "Zwei Ansichten heißen Erdgeschoß: die mit dem Bild „Bilder\og plan.bmp“ aus Zeile 4
 // bleibt; die mit dem Bild „eg_plan.jpg“ davor wurde übersprungen."). Faulty now.
-TEST_F(ReaderCheck, DISABLED_AViewNameDamagedIntoANeighboursKeepsTheUndamagedViewWhateverTheOrderOfPlacements) {
+TEST_F(ReaderCheck, AViewNameDamagedIntoANeighboursKeepsTheUndamagedViewWhateverTheOrderOfPlacements) {
     buildVilla(false);
     const QStringList clean = saved();
     const QMap<QString, SavedItem> before = savedItems(clean);
