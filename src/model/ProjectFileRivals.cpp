@@ -371,9 +371,10 @@ bool standAsPlaced(const QList<TListKey>& lines, const QList<TListKey>& placed) 
 // do not say which. Only the order can: objects placed room after room name the views first in
 // the order the views stand. So where one reading of the two lines (the first was the missing
 // view, or the second was) puts every placed view where the placements first name it and the
-// other does not, that reading is taken; objects placed one floor, then another and back name
-// the views in an order of their own, which agrees with neither or with the wrong one as often
-// as with the right one, and then nothing tells the two apart.
+// other does not, that reading is taken. Objects placed one floor, then another and back name
+// the views in an order of their own, which mostly agrees with neither reading: then nothing
+// tells the two apart. (Where it agrees with the wrong one, the file is the very file a house
+// whose views stand in that order would give, placed room after room: nothing could tell.)
 void ProjectReader::settleViews() {
     constexpr char kViewRivalKept[] =
         "Zwei Ansichten heißen %1: die mit dem Bild „%2“ bleibt; die mit dem Bild „%3“ aus "
@@ -389,19 +390,20 @@ void ProjectReader::settleViews() {
     QList<TListKey> missing;
     for (const TListKey& view : placed)
         if (!views_.contains(view)) missing.append(view);
-    // Every view line read, in the order of the file: the names as read, and where each stands.
-    QList<std::pair<int, TListKey>> read;
+    // Every view read, in the order of its line in the file (two views a lost line end joined
+    // share one), with its name as read.
+    QList<const TViewInfo*> read;
     for (const auto& row : std::as_const(ViewList))
-        if (const auto line = viewLines_.constFind(row.item.get()); line != viewLines_.cend())
-            read.append({*line, TListKey(row.key)});
-    for (const std::shared_ptr<TViewInfo>& v : std::as_const(rivalViews_))
-        read.append({viewLines_.value(v.get()), TListKey(v->Name)});
-    std::sort(read.begin(), read.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    // Whether the views stand as placed when the line `line` named `name` before its damage.
-    const auto placedAsRead = [&](int line, const TListKey& name) {
+        if (viewLines_.contains(row.item.get())) read.append(row.item.get());
+    for (const std::shared_ptr<TViewInfo>& v : std::as_const(rivalViews_)) read.append(v.get());
+    std::stable_sort(read.begin(), read.end(), [&](const TViewInfo* a, const TViewInfo* b) {
+        return viewLines_.value(a) < viewLines_.value(b);
+    });
+    // Whether the views stand as placed when `damaged` was named `name` before its damage.
+    const auto placedAsRead = [&](const TViewInfo* damaged, const TListKey& name) {
         QList<TListKey> names;
-        for (const auto& [at, key] : std::as_const(read)) names.append(at == line ? name : key);
+        for (const TViewInfo* v : std::as_const(read))
+            names.append(v == damaged ? name : TListKey(v->Name));
         return standAsPlaced(names, placed);
     };
     for (std::shared_ptr<TViewInfo>& second : rivalViews_) {
@@ -421,9 +423,8 @@ void ProjectReader::settleViews() {
         int firstWeight = weight(*first);
         int secondWeight = weight(*second);
         if (firstWeight == secondWeight && missing.size() == 1) {
-            const bool firstWasGone = placedAsRead(viewLines_.value(first.get()), missing.front());
-            const bool secondWasGone =
-                placedAsRead(viewLines_.value(second.get()), missing.front());
+            const bool firstWasGone = placedAsRead(first.get(), missing.front());
+            const bool secondWasGone = placedAsRead(second.get(), missing.front());
             if (firstWasGone != secondWasGone) (firstWasGone ? firstWeight : secondWeight) -= 1;
         }
         const QString firstLine = QString::number(viewLines_.value(first.get()));
