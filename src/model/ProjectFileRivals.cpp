@@ -344,15 +344,37 @@ QList<TListKey> placedViews() {
     return order;
 }
 
+// Whether views whose lines give the names `lines` (in the order of the lines) stand as the
+// placements first name them: every view both name, in one order. A name given twice counts
+// where it is given first.
+bool standAsPlaced(const QList<TListKey>& lines, const QList<TListKey>& placed) {
+    const QSet<TListKey> onPlan(placed.cbegin(), placed.cend());
+    QSet<TListKey> seen;
+    QList<TListKey> standing;
+    for (const TListKey& name : lines)
+        if (onPlan.contains(name) && !seen.contains(name)) {
+            seen.insert(name);
+            standing.append(name);
+        }
+    QList<TListKey> named;
+    for (const TListKey& name : placed)
+        if (seen.contains(name)) named.append(name);
+    return standing == named;
+}
+
 }  // namespace
 
 // Of two views of one name, the one the rest of the file agrees with stays, where the first
 // stood; on a tie the first, and the note says so. A view is mostly named as its picture. And a
 // damaged name line leaves the placements on the view it was naming a view the file no longer
-// holds: when exactly one such name is left, one of the two was that view. Views are made before
-// objects are placed on them, room after room, so the placements name the views first in the
-// order the views stand: of the missing name and the shared one, the one the placements name
-// first was the first of the two views.
+// holds: when exactly one such name is left, one of the two was that view, but the placements
+// do not say which. Only the order can: objects placed room after room name the views first in
+// the order the views stand. So where one reading of the two lines (the first was the missing
+// view, or the second was) puts every placed view where the placements first name it and the
+// other does not, that reading is taken. Objects placed one floor, then another and back name
+// the views in an order of their own, which mostly agrees with neither reading: then nothing
+// tells the two apart. (Where it agrees with the wrong one, the file is the very file a house
+// whose views stand in that order would give, placed room after room: nothing could tell.)
 void ProjectReader::settleViews() {
     constexpr char kViewRivalKept[] =
         "Zwei Ansichten heißen %1: die mit dem Bild „%2“ bleibt; die mit dem Bild „%3“ aus "
@@ -368,6 +390,22 @@ void ProjectReader::settleViews() {
     QList<TListKey> missing;
     for (const TListKey& view : placed)
         if (!views_.contains(view)) missing.append(view);
+    // Every view read, in the order of its line in the file (two views a lost line end joined
+    // share one), with its name as read.
+    QList<const TViewInfo*> read;
+    for (const auto& row : std::as_const(ViewList))
+        if (viewLines_.contains(row.item.get())) read.append(row.item.get());
+    for (const std::shared_ptr<TViewInfo>& v : std::as_const(rivalViews_)) read.append(v.get());
+    std::stable_sort(read.begin(), read.end(), [&](const TViewInfo* a, const TViewInfo* b) {
+        return viewLines_.value(a) < viewLines_.value(b);
+    });
+    // Whether the views stand as placed when `damaged` was named `name` before its damage.
+    const auto placedAsRead = [&](const TViewInfo* damaged, const TListKey& name) {
+        QList<TListKey> names;
+        for (const TViewInfo* v : std::as_const(read))
+            names.append(v == damaged ? name : TListKey(v->Name));
+        return standAsPlaced(names, placed);
+    };
     for (std::shared_ptr<TViewInfo>& second : rivalViews_) {
         const QString name = second->Name;
         const int at = ViewList.IndexOf(name);
@@ -385,9 +423,9 @@ void ProjectReader::settleViews() {
         int firstWeight = weight(*first);
         int secondWeight = weight(*second);
         if (firstWeight == secondWeight && missing.size() == 1) {
-            const qsizetype shared = placed.indexOf(TListKey(name));
-            const qsizetype gone = placed.indexOf(missing.front());
-            if (shared >= 0) (gone < shared ? firstWeight : secondWeight) -= 1;
+            const bool firstWasGone = placedAsRead(first.get(), missing.front());
+            const bool secondWasGone = placedAsRead(second.get(), missing.front());
+            if (firstWasGone != secondWasGone) (firstWasGone ? firstWeight : secondWeight) -= 1;
         }
         const QString firstLine = QString::number(viewLines_.value(first.get()));
         const QString secondLine = QString::number(viewLines_.value(second.get()));

@@ -137,7 +137,9 @@ void buildHouse() {
     init->OArt = ' ';
     init->ObjNr = nextHouseNumber();
     init->Pgm = {"-Licht0:=0"};
-    // Placements go view by view, as a user places the objects of one room after the other.
+    // Placements go view by view, as a user places the objects of one room after the other;
+    // the first object stands on both floors and the others on the outside view too, so that
+    // the placements, read object by object, name the views first in the order they stand.
     int left = 10;
     for (const QString& view : {QStringLiteral("Raum0"), QStringLiteral("Raum1"),
                                 QStringLiteral("Raum3")}) {
@@ -145,8 +147,9 @@ void buildHouse() {
             TPSObj& o = *row.item;
             if (o.ObjName.startsWith('*')) continue;
             const int n = ObjectList.IndexOf(o.ObjName);
-            if ((view == "Raum0") == (n % 2 == 0) || view == "Raum3")
-                o.Plan.append(TPlan{view, static_cast<int16_t>(left += 7), 20, 40, 30});
+            const bool placed = n == 0 ? view != "Raum3"
+                                       : (view == "Raum0") == (n % 2 == 0) || view == "Raum3";
+            if (placed) o.Plan.append(TPlan{view, static_cast<int16_t>(left += 7), 20, 40, 30});
         }
     }
 }
@@ -285,6 +288,138 @@ TEST_F(ProjectFileRivals, ANameDamagedIntoANeighboursKeepsTheUndamagedItem) {
         ASSERT_TRUE(LoadProject(dir + "/Haus.SPG"));
         const QString boxes = TestPort().BoxTexts().join('\n');
         EXPECT_TRUE(boxes.contains(QString::fromUtf8(c.told))) << boxes.toStdString();
+    }
+}
+
+// Each view's name line turned into the name of the view before it and of the one after it, in
+// houses whose pictures are named apart from the views or like them, and whose objects were
+// placed in the order the views stand, in the reverse order, or floor after floor and back. A
+// picture named like a view, or placements that name every view first in the order the views
+// stand under one reading of the two lines only, keep the undamaged view with its picture and
+// colour. Where neither tells, the first of the two lines stays, and the box says that nothing
+// tells them apart; it never says that the damaged copy stays as the one that fits.
+TEST_F(ProjectFileRivals, AViewNameDamagedIntoANeighboursIsToldApartOnlyByItsPictureOrPlacementsInViewOrder) {
+    struct View {
+        const char* name;
+        const char* picture;
+        int32_t colour;
+    };
+    struct House {
+        const char* kind;
+        QList<View> views;
+        bool picturesNamed;  // each picture is named like its view
+    };
+    const House houses[] = {
+        {"three views, pictures named apart",
+         {{"Erdgeschoss", "grundriss_eg.jpg", 16777215},
+          {"Obergeschoss", "Bilder\\plan og.bmp", 8421504},
+          {"Garten", "aussen.png", 65280}},
+         false},
+        {"three views, pictures named like them",
+         {{"Erdgeschoss", "erdgeschoss.jpg", 16777215},
+          {"Obergeschoss", "Bilder\\Obergeschoss.bmp", 8421504},
+          {"Garten", "/bilder/Garten.png", 65280}},
+         true},
+        {"two views, pictures named apart",
+         {{"Erdgeschoss", "grundriss_eg.jpg", 16777215}, {"Keller", "plan_ug.jpg", 255}},
+         false},
+    };
+    struct Placing {
+        const char* kind;
+        QList<QList<int>> objects;  // per object, the views it stands on, in the order placed
+        bool inViewOrder;           // the placements name the views first in the order they stand
+    };
+    const Placing placings[] = {
+        {"in the order of the views", {{0}, {0, 1}, {1}, {1, 2}, {2}}, true},
+        {"in the reverse order", {{2}, {2, 1}, {1}, {1, 0}, {0}}, false},
+        // The second floor first, the garden with it, then the ground floor and back.
+        {"floor after floor and back", {{1, 2}, {0}, {1}, {0, 2}, {0}}, false},
+    };
+    for (const House& house : houses) {
+        for (const Placing& placing : placings) {
+            // Of two views, every order of placements agrees with one reading of the two lines:
+            // only the order of the views is a fault to look for there.
+            if (house.views.size() == 2 && !placing.inViewOrder) continue;
+            clearModel();
+            for (const View& v : house.views)
+                addHouseView(QString::fromUtf8(v.name), QString::fromUtf8(v.picture), v.colour);
+            int n = 0;
+            for (const QList<int>& on : placing.objects) {
+                PPSObj o = CreateObject(QStringLiteral("Lampe%1").arg(++n));
+                o->OArt = 'Z';
+                o->Typ = "Zahl";
+                o->ObjNr = nextHouseNumber();
+                for (const int v : on)
+                    if (v < house.views.size())
+                        o->Plan.append(TPlan{QString::fromUtf8(house.views[v].name),
+                                             static_cast<int16_t>(10 * n), 20, 40, 30});
+            }
+            const QStringList clean = saved();
+            const QMap<QString, SavedItem> before = savedItems(clean);
+            for (qsizetype k = 0; k < house.views.size(); ++k) {
+                const View& v = house.views[k];
+                const QString line = QStringLiteral(" View=%1;%2;%3")
+                                         .arg(QString::fromUtf8(v.name), QString::fromUtf8(v.picture))
+                                         .arg(v.colour);
+                const int at = clean.indexOf(line);
+                ASSERT_GE(at, 0) << line.toStdString();
+                for (const qsizetype into : {k - 1, k + 1}) {
+                    if (into < 0 || into >= house.views.size()) continue;
+                    const View& other = house.views[into];
+                    SCOPED_TRACE((QString::fromUtf8(house.kind) + ", placed " + placing.kind +
+                                  ": " + v.name + " -> " + other.name)
+                                     .toStdString());
+                    QStringList lines = clean;
+                    lines[at] = " View=" + QString::fromUtf8(other.name) + line.mid(line.indexOf(';'));
+                    const bool told = house.picturesNamed || placing.inViewOrder;
+                    const int otherLine = clean.indexOf(QStringLiteral(" View=%1;%2;%3")
+                                                            .arg(QString::fromUtf8(other.name),
+                                                                 QString::fromUtf8(other.picture))
+                                                            .arg(other.colour));
+                    // The first of the two stays where nothing tells them apart: the undamaged
+                    // view when the damage took the name of the view before.
+                    if (told || into < k) {
+                        ASSERT_TRUE(loadsKeepingTheRest(lines, before, {at}));
+                    }
+                    clearModel();
+                    writeHouse(dir + "/Haus.SPG", plainHouse(lines));
+                    ASSERT_TRUE(LoadProject(dir + "/Haus.SPG"));
+                    const QString boxes = TestPort().BoxTexts().join('\n');
+                    const QString undamaged = QString::fromUtf8(other.picture);
+                    const QString damaged = QString::fromUtf8(v.picture);
+                    const bool undamagedFirst = into < k;
+                    const QString tie =
+                        QStringLiteral("Zwei Ansichten heißen %1, und nichts in der Datei "
+                                       "unterscheidet sie: die erste aus Zeile %2 (Bild „%3“) "
+                                       "bleibt; die aus Zeile %4 (Bild „%5“) wurde übersprungen.")
+                            .arg(QString::fromUtf8(other.name))
+                            .arg(std::min(at, otherLine) + 2)
+                            .arg(undamagedFirst ? undamaged : damaged)
+                            .arg(std::max(at, otherLine) + 2)
+                            .arg(undamagedFirst ? damaged : undamaged);
+                    const QString kept =
+                        undamagedFirst
+                            ? QStringLiteral("die mit dem Bild „%1“ bleibt; die mit dem Bild "
+                                             "„%2“ aus Zeile %3 wurde übersprungen.")
+                                  .arg(undamaged, damaged)
+                                  .arg(at + 2)
+                            : QStringLiteral("die mit dem Bild „%1“ aus Zeile %2 bleibt; die mit "
+                                             "dem Bild „%3“ davor wurde übersprungen.")
+                                  .arg(undamaged)
+                                  .arg(otherLine + 2)
+                                  .arg(damaged);
+                    EXPECT_TRUE(boxes.contains(told ? kept : tie)) << boxes.toStdString();
+                    EXPECT_EQ(boxes.contains(u"nichts in der Datei unterscheidet"), !told)
+                        << boxes.toStdString();
+                    // The view that stays is the one the box names as staying.
+                    ASSERT_EQ(ViewList.Count(), house.views.size() - 1);
+                    const int named = ViewList.IndexOf(QString::fromUtf8(other.name));
+                    ASSERT_GE(named, 0);
+                    EXPECT_EQ(ViewList.Objects(named)->Picture,
+                              told || undamagedFirst ? undamaged : damaged);
+                }
+            }
+        }
     }
 }
 

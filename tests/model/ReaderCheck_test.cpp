@@ -598,14 +598,14 @@ TEST_F(ReaderCheck, AnUmlautNameDamagedIntoANeighboursKeepsTheUndamagedItem) {
     }
 }
 
-// Two views of one name where no picture is named after either: the reader guesses from the
-// order in which the placements first name the views, taking it for the order of the views, and
-// keeps the copy the guess points to as if the file agreed with it. Objects placed one after the
-// other, each on its own floor, name the views in another order: the undamaged view is dropped
-// with its picture and colour, the damaged one stays, and the box says the damaged one stays
-// (e.g. "Zwei Ansichten heißen Erdgeschoß: die mit dem Bild „Bilder\og plan.bmp“ aus Zeile 4
-// bleibt; die mit dem Bild „eg_plan.jpg“ davor wurde übersprungen."). Faulty now.
-TEST_F(ReaderCheck, DISABLED_AViewNameDamagedIntoANeighboursKeepsTheUndamagedViewWhateverTheOrderOfPlacements) {
+// Two views of one name where no picture is named after either, in the villa, whose objects were
+// placed one after the other, each on its own floor: the placements name the views in another
+// order than the one they stand in, so they tell nothing of which line was damaged. Taking that
+// order for the order of the views kept the damaged copy and dropped the undamaged view with its
+// picture and colour, and the box said the damaged one stays (e.g. "Zwei Ansichten heißen
+// Erdgeschoß: die mit dem Bild „Bilder\og plan.bmp“ aus Zeile 4 bleibt; die mit dem Bild
+// „eg_plan.jpg“ davor wurde übersprungen.").
+TEST_F(ReaderCheck, AViewNameDamagedIntoANeighboursKeepsTheUndamagedViewWhateverTheOrderOfPlacements) {
     buildVilla(false);
     const QStringList clean = saved();
     const QMap<QString, SavedItem> before = savedItems(clean);
