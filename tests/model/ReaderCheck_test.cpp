@@ -767,8 +767,8 @@ TEST_F(ReaderCheck, DISABLED_AByteOrderMarkBeforeTheHeaderLosesNothing) {
 // password may be ("@XTPB=@XTCB=16", "@XTPC=x@XTCC=96") is read as one password holding the mask
 // line, and the mask as missing: the slot's mask then locks everything and its password no longer
 // opens what it did, and the box says the mask line is missing. The line after the joined one is
-// the next slot's, not this slot's mask, so the mask was not part of the password. Faulty now.
-TEST_F(ReaderCheck, DISABLED_AShortPasswordJoinedWithItsMaskReadsAsTwoLines) {
+// the next slot's, not this slot's mask, so the mask was not part of the password.
+TEST_F(ReaderCheck, AShortPasswordJoinedWithItsMaskReadsAsTwoLines) {
     EinstData.UserPassword[0] = "Mst9Kq";
     EinstData.UserMask[0] = 1023;
     EinstData.UserMask[1] = 16;  // a mask kept on a slot whose password was cleared
