@@ -35,6 +35,12 @@ int strayLeadIndexOf(QByteArrayView line) {
     return passwordIndexOf(line.sliced(1));
 }
 
+// The password line a stored line stands for by its key, a stray byte before it allowed.
+int keyedIndexOf(QByteArrayView line) {
+    const int index = passwordIndexOf(line);
+    return index >= 0 ? index : strayLeadIndexOf(line);
+}
+
 // Whether `line` begins with `key` but for at most one byte.
 bool nearlyStartsWith(QByteArrayView line, QByteArrayView key) {
     if (line.size() < key.size()) return false;
@@ -81,19 +87,25 @@ qsizetype guessedValueStart(QByteArrayView line) {
 
 // Where a password line whose line end was lost holds the next password line; -1 for none. A
 // mask holds digits only; a password at most 10 characters, so in a longer value the next line
-// starts at the last key within the first 10 characters (a password may itself hold "@XTCA="),
-// or else at the first one.
+// starts at a key within the first 10 characters (a password may itself hold "@XTCA="): the last
+// that is this password's own mask line, the line the writer puts after it ("x@XTCC=96@XTPD=Dd"
+// is "x" and its mask, which holds the next password), or else the last, or else the first.
 qsizetype heldPasswordLineAt(QByteArrayView line, qsizetype valueAt, bool mask) {
     if (!mask && line.size() - valueAt <= kPasswordLength) return -1;
+    const int own = keyedIndexOf(line);
     qsizetype first = -1;
     qsizetype lastWithin = -1;
+    qsizetype ownMaskWithin = -1;
     for (qsizetype at = line.indexOf("@XT", valueAt); at >= 0; at = line.indexOf("@XT", at + 1)) {
-        if (passwordIndexOf(line.sliced(at)) < 0) continue;
+        const int index = passwordIndexOf(line.sliced(at));
+        if (index < 0) continue;
         if (mask) return at;
         if (first < 0) first = at;
-        if (at - valueAt <= kPasswordLength) lastWithin = at;
+        if (at - valueAt > kPasswordLength) continue;
+        lastWithin = at;
+        if (own >= 0 && index == own + 1) ownMaskWithin = at;
     }
-    return lastWithin >= 0 ? lastWithin : first;
+    return ownMaskWithin >= 0 ? ownMaskWithin : lastWithin >= 0 ? lastWithin : first;
 }
 
 // Where a password line whose value is no longer than a password holds a password line's key
@@ -104,12 +116,6 @@ qsizetype keyInShortPassword(QByteArrayView line, qsizetype valueAt) {
     for (qsizetype at = line.indexOf("@XT", valueAt); at >= 0; at = line.indexOf("@XT", at + 1))
         if (passwordIndexOf(line.sliced(at)) >= 0) return at;
     return -1;
-}
-
-// The password line a stored line stands for by its key, a stray byte before it allowed.
-int keyedIndexOf(QByteArrayView line) {
-    const int index = passwordIndexOf(line);
-    return index >= 0 ? index : strayLeadIndexOf(line);
 }
 
 // The tags the writer puts after the password lines, and the others a file may hold there: a

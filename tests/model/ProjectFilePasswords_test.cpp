@@ -283,6 +283,7 @@ TEST_F(ProjectFilePasswordsTest, APasswordHoldingAKeyIsSplitOnlyWhereTheNextLine
         const char* passwords[4];
         int32_t masks[4];
         const char* joined;  // the line whose line end is lost; "" for none
+        const char* alsoJoined = "";  // a second one
     };
     const Case cases[] = {
         {"master password with its mask", {"a", "", "", ""}, {255, 0, 0, 0}, "@XTPA=a"},
@@ -302,6 +303,10 @@ TEST_F(ProjectFilePasswordsTest, APasswordHoldingAKeyIsSplitOnlyWhereTheNextLine
          {255, 0, 96, 0}, "@XTPC=x@XTCC=96"},
         {"a password with its mask line in it, its mask joined with the next password",
          {"Mst9", "", "x@XTCC=96", "Dd"}, {255, 0, 96, 7}, "@XTCC=96"},
+        {"a short password, its mask and the next password on one line", {"Mst9", "", "x", "Dd"},
+         {255, 0, 96, 7}, "@XTPC=x", "@XTCC=96"},
+        {"the same with the mask line in the password", {"Mst9", "", "x@XTCC=96", "Dd"},
+         {255, 0, 96, 7}, "@XTPC=x@XTCC=96", "@XTCC=96"},
         {"an empty slot B password typed as its mask line", {"@XTCB=16", "@XTCB=16", "", ""},
          {255, 16, 0, 0}, ""},
         {"a master password that names the next slot's line", {"@XTPB=", "", "", ""},
@@ -322,10 +327,12 @@ TEST_F(ProjectFilePasswordsTest, APasswordHoldingAKeyIsSplitOnlyWhereTheNextLine
             o->ObjNr = 120;
             const SlotState saved = slotState();
             QByteArray file = savedPlain();
-            const QByteArray joined = QByteArray(c.joined) + "\r\n";
-            if (*c.joined) {
-                ASSERT_TRUE(file.contains("\n" + joined)) << file.toStdString();
-                file.replace("\n" + joined, "\n" + joined.chopped(2));
+            for (const char* line : {c.joined, c.alsoJoined}) {
+                if (!*line) continue;
+                const QByteArray joined = QByteArray(line) + "\r\n";
+                ASSERT_TRUE(file.contains(joined)) << file.toStdString();
+                file.replace(file.indexOf(joined, file.indexOf("@XT")), joined.size(),
+                             joined.chopped(2));
             }
             ASSERT_TRUE(load(scramble ? scrambled(file) : file));
             EXPECT_EQ(slotState(), saved);
