@@ -269,12 +269,12 @@ QByteArray ProjectReader::gatherPassword(QByteArray line, int lineNo, bool inBlo
     return rest;
 }
 
-// A password line holding a key in its short value was two lines joined only when that key is
-// the line the writer puts after it and the line after it is not: a password the user chose as
-// "x@XTCC=96" is followed by its own mask line "@XTCC=…", one chosen as "@XTPB=" in slot A by
-// the line the writer puts after slot A's password, while "@XTPC=x" joined with its mask is
-// followed by the next slot's line, or by none. Split, the two lines are read as the writer wrote
-// them, and the join is told.
+// A password line holding a key in its short value was two lines joined only when that key names
+// the line the writer puts right after it, its own mask, and the file's next line is not that
+// line: a password the user chose as "x@XTCC=96" in slot C is followed by its own mask line, one
+// chosen as "@XTPB=" in slot A names no mask, while "@XTPC=x" joined with its mask is followed by
+// the next slot's line, or by none. Split, the two lines are read as the writer wrote them, and
+// the join is told.
 void ProjectReader::settleShortJoins(QList<StoredPasswordLine>& lines) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         StoredPasswordLine& line = lines[i];
@@ -284,9 +284,10 @@ void ProjectReader::settleShortJoins(QList<StoredPasswordLine>& lines) {
         QByteArray held = line.bytes.sliced(at);
         const int own = keyedIndexOf(line.bytes);
         const int heldIndex = passwordIndexOf(held);
+        // The line the held one would be; a line whose own key is damaged names none.
+        const int expected = own >= 0 ? own + 1 : heldIndex;
         const int next = i + 1 < lines.size() ? keyedIndexOf(lines[i + 1].bytes) : -1;
-        if (next == heldIndex) continue;
-        if (own >= 0 && (heldIndex != own + 1 || next == own + 1)) continue;
+        if (heldIndex != expected || next == expected) continue;
         line.bytes.truncate(at);
         const qsizetype rawAt = line.rawAt;
         // The rest a line end split off belongs to the held line, which ended the joined one.
