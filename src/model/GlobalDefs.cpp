@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include "model/Convert.h"
 #include "model/Globals.h"
@@ -51,18 +52,29 @@ void addLanUnit(const QString& value) {
     WLIFList.AddObject(e->Key, std::move(unit));
 }
 
+// A line of a plain file an editor saved behind a byte order mark: UTF-8 where it is valid, else
+// the Windows-1252 bytes the editor kept.
+QString editedLine(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return decoder.hasError() ? FromAnsi(bytes) : text;
+}
+
 void readFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return;
     const QList<QByteArray> lines = ProjectFormat::SplitLines(file.readAll());
     file.close();
     if (lines.isEmpty()) return;
-    const bool scrambled = !lines.first().startsWith('@');
+    // An editor may put a byte order mark before the header; left there, it made a plain file
+    // look shifted, and every definition was lost.
+    const bool marked = lines.first().startsWith("\xEF\xBB\xBF");
+    const bool scrambled = !lines.first().sliced(marked ? 3 : 0).startsWith('@');
     // A plain header is read like any other line and matches nothing.
     for (int i = scrambled ? 1 : 0; i < lines.size(); ++i) {
         QByteArray bytes = lines.at(i);
         if (scrambled) ShiftGlobalDefsLine(bytes, -1);
-        const QString line = FromAnsi(bytes);
+        const QString line = marked && !scrambled ? editedLine(bytes) : FromAnsi(bytes);
         QString value = line;
         if (GetNamedValue("TypDef", value)) {
             addDefinition(TypDefList, value);

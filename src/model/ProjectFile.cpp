@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 
@@ -26,6 +28,7 @@
 #include "model/ProjectMarks.h"
 #include "model/ProjectText.h"
 #include "model/SystemErrorText.h"
+#include "model/Text1252.h"
 #include "model/UserPort.h"
 #include "model/WholeFile.h"
 #include "resources/StringTable.h"
@@ -58,6 +61,10 @@ constexpr char kExists[] = "Dieses Projekt existiert schon !\rSoll es überschri
 // the value as it was.
 constexpr char kEncodingChanged[] =
     "Projektdatei %1: Zeichen ohne Entsprechung in Windows-1252 als \"?\" gespeichert: %2";
+// A file an editor saved as UTF-8 may hold a character Windows-1252 has no byte for; the log
+// names its line, never its text, which may be a password.
+constexpr char kUtf8Changed[] =
+    "Projektdatei %1, Zeile %2: Zeichen ohne Entsprechung in Windows-1252 als \"?\" gelesen";
 // The messages show this much of a damaged line; the reader itself takes every line whole.
 constexpr int kShownLine = 1023;
 
@@ -81,6 +88,20 @@ QString fileDialog(bool save, const QString& proposed) {
 QString backupName(const QString& file) {
     if (file.endsWith(".SPG", Qt::CaseInsensitive)) return file.left(file.size() - 4) + ".SPB";
     return file + ".SPB";
+}
+
+// A line of a file saved as UTF-8 (see Header::utf8) in the Windows-1252 bytes the reader takes,
+// in `room`: a password's ten characters and a name's umlauts come back as they were typed. A
+// line that is not valid UTF-8 stays as it is: the editor kept a Windows-1252 file's bytes. True
+// when a character without a Windows-1252 byte became "?".
+bool utf8LineAsAnsi(QByteArrayView& line, QByteArray& room) {
+    if (std::all_of(line.begin(), line.end(), [](char c) { return (c & 0x80) == 0; })) return false;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(line);
+    if (decoder.hasError()) return false;
+    ToAnsiInto(text, room);
+    line = room;
+    return !IsAnsiText(text);
 }
 
 }  // namespace
@@ -175,6 +196,7 @@ bool LoadProject(const QString& fileName) {
     QByteArray bytes;       // room for the line being read, unscrambled
     QByteArrayView whole;   // the line, or what is left of it after a line it held
     QByteArray handedBack;  // what the password reader left of a line
+    QByteArray transcoded;  // a UTF-8 line in Windows-1252
     // A tag line is read whole, a key line without its first character; every line comes back
     // as long as it was written.
     const auto content = [&whole]() {
@@ -188,6 +210,8 @@ bool LoadProject(const QString& fileName) {
     try {
         for (QByteArrayView raw; lines.Next(raw); ++lineNo) {
             whole = UnscrambleProjectLineInto(raw, bytes, header);
+            if (header.utf8 && utf8LineAsAnsi(whole, transcoded))
+                LogEvent(QString::fromUtf8(kUtf8Changed).arg(path, QString::number(lineNo + 1)));
             reader.atLine(lineNo + 1);
             // A line whose line end was lost holds the next one: each is read as its own line,
             // and the join is told.

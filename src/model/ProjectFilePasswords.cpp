@@ -3,6 +3,7 @@
 // showing a password. The writer's side is writePasswords (ProjectFileWriter.cpp).
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "model/Password.h"
 #include "model/ProjectFileKeys.h"
@@ -32,6 +33,12 @@ int passwordIndexOf(QByteArrayView line) {
 int strayLeadIndexOf(QByteArrayView line) {
     if (line.size() < 7 || line.startsWith('@')) return -1;
     return passwordIndexOf(line.sliced(1));
+}
+
+// The password line a stored line stands for by its key, a stray byte before it allowed.
+int keyedIndexOf(QByteArrayView line) {
+    const int index = passwordIndexOf(line);
+    return index >= 0 ? index : strayLeadIndexOf(line);
 }
 
 // Whether `line` begins with `key` but for at most one byte.
@@ -80,19 +87,35 @@ qsizetype guessedValueStart(QByteArrayView line) {
 
 // Where a password line whose line end was lost holds the next password line; -1 for none. A
 // mask holds digits only; a password at most 10 characters, so in a longer value the next line
-// starts at the last key within the first 10 characters (a password may itself hold "@XTCA="),
-// or else at the first one.
+// starts at a key within the first 10 characters (a password may itself hold "@XTCA="): the last
+// that is this password's own mask line, the line the writer puts after it ("x@XTCC=96@XTPD=Dd"
+// is "x" and its mask, which holds the next password), or else the last, or else the first.
 qsizetype heldPasswordLineAt(QByteArrayView line, qsizetype valueAt, bool mask) {
     if (!mask && line.size() - valueAt <= kPasswordLength) return -1;
+    const int own = keyedIndexOf(line);
     qsizetype first = -1;
     qsizetype lastWithin = -1;
+    qsizetype ownMaskWithin = -1;
     for (qsizetype at = line.indexOf("@XT", valueAt); at >= 0; at = line.indexOf("@XT", at + 1)) {
-        if (passwordIndexOf(line.sliced(at)) < 0) continue;
+        const int index = passwordIndexOf(line.sliced(at));
+        if (index < 0) continue;
         if (mask) return at;
         if (first < 0) first = at;
-        if (at - valueAt <= kPasswordLength) lastWithin = at;
+        if (at - valueAt > kPasswordLength) continue;
+        lastWithin = at;
+        if (own >= 0 && index == own + 1) ownMaskWithin = at;
     }
-    return lastWithin >= 0 ? lastWithin : first;
+    return ownMaskWithin >= 0 ? ownMaskWithin : lastWithin >= 0 ? lastWithin : first;
+}
+
+// Where a password line whose value is no longer than a password holds a password line's key
+// ("@XTPC=x@XTCC=96", "@XTPB=@XTCB=16"); -1 for none. A lost line end leaves that as well as a
+// user who chose such a password: the line after it tells (settleShortJoins). Two keys never fit.
+qsizetype keyInShortPassword(QByteArrayView line, qsizetype valueAt) {
+    if (line.size() - valueAt > kPasswordLength) return -1;
+    for (qsizetype at = line.indexOf("@XT", valueAt); at >= 0; at = line.indexOf("@XT", at + 1))
+        if (passwordIndexOf(line.sliced(at)) >= 0) return at;
+    return -1;
 }
 
 // The tags the writer puts after the password lines, and the others a file may hold there: a
@@ -209,10 +232,12 @@ QByteArray ProjectReader::gatherPassword(QByteArray line, int lineNo, bool inBlo
     QByteArray rest;
     for (;;) {
         qsizetype held = -1;
+        qsizetype keyInValue = -1;
         if (checksStarts()) {
             const qsizetype valueAt = guessedValueStart(line);
             const bool mask = valueAt >= 3 && line[valueAt - 3] == 'C';
             held = heldPasswordLineAt(line, valueAt, mask);
+            if (held < 0 && !mask) keyInValue = keyInShortPassword(line, valueAt);
             if (held < 0 && mask) {
                 if (const qsizetype tag = heldTagAt(line, valueAt); tag > 0) {
                     rest = line.sliced(tag);
@@ -223,7 +248,7 @@ QByteArray ProjectReader::gatherPassword(QByteArray line, int lineNo, bool inBlo
         const QByteArray next = held > 0 ? line.sliced(held) : QByteArray();
         if (held > 0) line.truncate(held);
         if (passwordIndexOf(line) >= 0) passwordKeyed_ = true;
-        lines.append({lineNo, line});
+        lines.append({lineNo, line, 0, std::max<qsizetype>(keyInValue, 0), passwordRaw_.size()});
         passwordRaw_ << line;
         if (held <= 0) break;
         passwordNotes_ << QString::fromUtf8(kPasswordJoined)
@@ -242,6 +267,42 @@ QByteArray ProjectReader::gatherPassword(QByteArray line, int lineNo, bool inBlo
         }
     }
     return rest;
+}
+
+// A password line holding a key in its short value was two lines joined only when that key names
+// the line the writer puts right after it, its own mask, and the file's next line is not that
+// line: a password the user chose as "x@XTCC=96" in slot C is followed by its own mask line, one
+// chosen as "@XTPB=" in slot A names no mask, while "@XTPC=x" joined with its mask is followed by
+// the next slot's line, or by none. Split, the two lines are read as the writer wrote them, and
+// the join is told.
+void ProjectReader::settleShortJoins(QList<StoredPasswordLine>& lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        StoredPasswordLine& line = lines[i];
+        const qsizetype at = line.keyInValueAt;
+        if (at <= 0) continue;
+        line.keyInValueAt = 0;
+        QByteArray held = line.bytes.sliced(at);
+        const int own = keyedIndexOf(line.bytes);
+        const int heldIndex = passwordIndexOf(held);
+        // The line the held one would be; a line whose own key is damaged names none.
+        const int expected = own >= 0 ? own + 1 : heldIndex;
+        const int next = i + 1 < lines.size() ? keyedIndexOf(lines[i + 1].bytes) : -1;
+        if (heldIndex != expected || next == expected) continue;
+        line.bytes.truncate(at);
+        const qsizetype rawAt = line.rawAt;
+        // The rest a line end split off belongs to the held line, which ended the joined one.
+        const int restAt = std::exchange(line.restAt, 0);
+        const int lineNo = line.lineNo;
+        for (QList<StoredPasswordLine>* list : {&passwordBlock_, &passwordLater_})
+            for (StoredPasswordLine& other : *list)
+                if (other.rawAt > rawAt) ++other.rawAt;
+        passwordRaw_[rawAt] = lines[i].bytes;
+        passwordRaw_.insert(rawAt + 1, held);
+        passwordNotes_ << QString::fromUtf8(kPasswordJoined)
+                              .arg(QString::number(lineNo), shownPasswordLine(held));
+        lines.insert(i + 1, {lineNo, std::move(held), restAt, 0, rawAt + 1});
+        ++i;
+    }
 }
 
 // The rest of a password line that a line end split: it is never read as a line of its own, nor
@@ -304,6 +365,7 @@ void ProjectReader::finishPasswords() {
         passwordBlockOpen_ = false;
         readPasswordBlock();
     }
+    settleShortJoins(passwordLater_);
     for (const StoredPasswordLine& line : std::as_const(passwordLater_)) readPasswordByKey(line);
     passwordLater_.clear();
     // The writer writes all eight lines or none: where a file has them, a line that is not there
@@ -335,6 +397,7 @@ void ProjectReader::finishPasswords() {
 // (damaged), is read by place. Any other block (lines lost or doubled, a file of the old version,
 // one written by hand) is read line by line by each line's own key.
 void ProjectReader::readPasswordBlock() {
+    settleShortJoins(passwordBlock_);
     int misplaced = 0;
     for (int i = 0; i < passwordBlock_.size(); ++i)
         misplaced += passwordIndexOf(passwordBlock_[i].bytes) != i;

@@ -184,8 +184,13 @@ private:
         // The line its rest stood on after a line end split it (0: none); negative when the
         // split lay in its key and the two parts gave the line whole.
         int restAt = 0;
+        // Where a key stands in a value no longer than a password ("@XTPC=x@XTCC=96"): the line
+        // after it tells whether a line end was lost there or the user typed it (0: none).
+        qsizetype keyInValueAt = 0;
+        qsizetype rawAt = -1;  // its place in passwordRaw_
     };
     QByteArray gatherPassword(QByteArray line, int lineNo, bool inBlock);
+    void settleShortJoins(QList<StoredPasswordLine>& lines);
     bool passwordRest(QByteArrayView whole, int lineNo);
     void readPasswordBlock();
     void readPasswordByKey(const StoredPasswordLine& line);

@@ -40,9 +40,18 @@ QByteArray BuildHeader(unsigned char key) {
     return h;
 }
 
-Header ParseHeader(const QByteArray& firstLine) {
+Header ParseHeader(const QByteArray& line) {
     Header h;
+    // An editor may put a byte order mark before the header. Left there, it made a plain header
+    // look scrambled, and every line was then unscrambled with a key taken from the header's end.
+    constexpr QByteArrayView kUtf8Mark = "\xEF\xBB\xBF";
+    const QByteArrayView firstLine = line.startsWith(kUtf8Mark)
+                                         ? QByteArrayView(line).sliced(kUtf8Mark.size())
+                                         : QByteArrayView(line);
     h.scrambled = !firstLine.startsWith('@');
+    // A scrambled line holds bytes of every value, which no editor's UTF-8 would have kept: such
+    // a file is read as the program wrote it.
+    h.utf8 = firstLine.size() < line.size() && !h.scrambled;
     if (firstLine.contains(kOldTags[0]) || firstLine.contains(kOldTags[1])) {
         h.version = 110;
         h.endsInP = firstLine.endsWith('P');

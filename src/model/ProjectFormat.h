@@ -18,12 +18,16 @@ struct Header {
     int version = 20;        // 20 current, 110 old
     unsigned char key = 0;   // line key of a current file; 0 changes nothing
     bool endsInP = false;    // old files: a header ending in "P" keeps "InputExec" as it is
+    // A byte order mark stood before a plain header: an editor saved the file, most likely as
+    // UTF-8, so a line that is valid UTF-8 is read as such (the program writes Windows-1252).
+    bool utf8 = false;
 };
 
 // A fresh line key for one save: a byte with its highest bit set.
 unsigned char DrawLineKey();
 // The written header: "." + tag + filler + key character + filler (no line end).
 QByteArray BuildHeader(unsigned char key);
+// The first line as read; a byte order mark before it is skipped.
 Header ParseHeader(const QByteArray& firstLine);
 
 // XOR with the key, except where the character or its image would be a control character; its

@@ -142,6 +142,28 @@ TEST_F(GlobalDefsTest, ReaderTolerances) {
     EXPECT_EQ(WLIFList.Objects(2)->Info, "LAN");
 }
 
+// A byte order mark before the header of a plain file, as an editor puts there: the file is read
+// as plain, its lines as UTF-8 where they are valid and as Windows-1252 otherwise.
+TEST_F(GlobalDefsTest, AByteOrderMarkBeforeThePlainHeaderLosesNothing) {
+    const QString body = QString::fromUtf8(
+        "@TypDefs\r\n TypDef=Tür;1Z:zu;1V:0\r\n@WLIFList\r\n WLIF=2:Gäste [ 1.2.3.4 "
+        "],LAN&wört\r\n");
+    for (const bool utf8 : {true, false}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "Windows-1252");
+        restart();
+        QFile f(dataFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("\xEF\xBB\xBF@V=TKVS200\r\n" + (utf8 ? body.toUtf8() : ToAnsi(body)));
+        f.close();
+        LoadGlobalDefs();
+        ASSERT_EQ(TypDefList.Count(), 1);
+        EXPECT_EQ(TypDefList.Objects(0)->Text, QString::fromUtf8("Tür;1Z:zu;1V:0"));
+        ASSERT_EQ(WLIFList.Count(), 1);
+        EXPECT_EQ(WLIFList.Objects(0)->Name, QString::fromUtf8("Gäste"));
+        EXPECT_EQ(WLIFList.Objects(0)->Password, QString::fromUtf8("wört"));
+    }
+}
+
 // A unit line without a unit type: its password stays out of the key, so that no save adds an
 // "&" to it and the unit reads back the same after any number of saves.
 TEST_F(GlobalDefsTest, PasswordWithoutUnitTypeStaysOutOfTheKey) {

@@ -273,6 +273,90 @@ TEST_F(ProjectFilePasswordsTest, EachDamagedPasswordLineKeepsOrRaisesTheProtecti
         }
 }
 
+// A password line no longer than a password with a key in it is either a password joined with the
+// line after it (a lost line end) or a password the user chose so: the line after it tells. Joined,
+// both lines are read and the join is told; chosen, the password stays whole and nothing is told.
+// Each case saves its slots, joins the line named (none: the file stays sound), and loads.
+TEST_F(ProjectFilePasswordsTest, APasswordHoldingAKeyIsSplitOnlyWhereTheNextLineSaysItWasJoined) {
+    struct Case {
+        const char* name;
+        const char* passwords[4];
+        int32_t masks[4];
+        const char* joined;  // the line whose line end is lost; "" for none
+        const char* alsoJoined = "";  // a second one
+    };
+    const Case cases[] = {
+        {"master password with its mask", {"a", "", "", ""}, {255, 0, 0, 0}, "@XTPA=a"},
+        {"empty slot B password with its mask", {"Mst9", "", "", ""}, {255, 16, 0, 0}, "@XTPB="},
+        {"slot C password with its mask", {"Mst9", "", "x", ""}, {255, 0, 96, 0}, "@XTPC=x"},
+        {"last password with its mask, the object after", {"Mst9", "", "", "Dd"}, {255, 0, 0, 7},
+         "@XTPD=Dd"},
+        {"the two lines exactly a password long", {"Mst9", "", "xy", ""}, {255, 0, 96, 0},
+         "@XTPC=xy"},
+        {"the two lines one longer than a password", {"Mst9", "", "xyz", ""}, {255, 0, 96, 0},
+         "@XTPC=xyz"},
+        {"slot B mask with slot C password", {"Mst9", "Gm", "x", ""}, {255, 16, 96, 0},
+         "@XTCB=16"},
+        {"a password the user typed with its mask line in it", {"Mst9", "", "x@XTCC=96", ""},
+         {255, 0, 96, 0}, ""},
+        {"a password with its mask line in it joined with its mask", {"Mst9", "", "x@XTCC=96", ""},
+         {255, 0, 96, 0}, "@XTPC=x@XTCC=96"},
+        {"a password with its mask line in it, its mask joined with the next password",
+         {"Mst9", "", "x@XTCC=96", "Dd"}, {255, 0, 96, 7}, "@XTCC=96"},
+        {"a short password, its mask and the next password on one line", {"Mst9", "", "x", "Dd"},
+         {255, 0, 96, 7}, "@XTPC=x", "@XTCC=96"},
+        {"the same with the mask line in the password", {"Mst9", "", "x@XTCC=96", "Dd"},
+         {255, 0, 96, 7}, "@XTPC=x@XTCC=96", "@XTCC=96"},
+        {"an empty slot B password typed as its mask line", {"@XTCB=16", "@XTCB=16", "", ""},
+         {255, 16, 0, 0}, ""},
+        {"a master password that names the next slot's line", {"@XTPB=", "", "", ""},
+         {255, 0, 0, 0}, ""},
+    };
+    for (const Case& c : cases)
+        for (const bool scramble : {false, true}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(scramble ? "scrambled" : "plain");
+            ResetProject();
+            ResetSettings();
+            DataDir = dir + "/";
+            for (int i = 0; i < 4; ++i) {
+                EinstData.UserPassword[i] = QString::fromLatin1(c.passwords[i]);
+                EinstData.UserMask[i] = c.masks[i];
+            }
+            PPSObj o = CreateObject("Heizung");
+            o->ObjNr = 120;
+            const SlotState saved = slotState();
+            QByteArray file = savedPlain();
+            for (const char* line : {c.joined, c.alsoJoined}) {
+                if (!*line) continue;
+                const QByteArray joined = QByteArray(line) + "\r\n";
+                ASSERT_TRUE(file.contains(joined)) << file.toStdString();
+                file.replace(file.indexOf(joined, file.indexOf("@XT")), joined.size(),
+                             joined.chopped(2));
+            }
+            ASSERT_TRUE(load(scramble ? scrambled(file) : file));
+            EXPECT_EQ(slotState(), saved);
+            EXPECT_GE(ObjectList.IndexOf("Heizung"), 0);
+            const QString boxes = TestPort().BoxTexts().join('\n');
+            if (*c.joined)
+                EXPECT_TRUE(passwordBox().contains(u"enthielt auch die nächste Zeile"))
+                    << boxes.toStdString();
+            else
+                EXPECT_TRUE(boxes.isEmpty()) << boxes.toStdString();
+            EXPECT_FALSE(boxes.contains(u"fehlt")) << boxes.toStdString();
+            EXPECT_FALSE(boxes.contains(u"unlesbar")) << boxes.toStdString();
+            ASSERT_TRUE(SaveProject(path("Wieder.SPG")));
+            ResetProject();
+            ResetSettings();
+            DataDir = dir + "/";
+            TestPort().Boxes.clear();
+            ASSERT_TRUE(LoadProject(path("Wieder.SPG")));
+            EXPECT_EQ(slotState(), saved);
+            EXPECT_TRUE(TestPort().BoxTexts().isEmpty())
+                << TestPort().BoxTexts().join('\n').toStdString();
+        }
+}
+
 // A master password that cannot be read keeps the project protected: nobody's entry opens the
 // security dialog, and the mask start-up puts in effect locks everything.
 TEST_F(ProjectFilePasswordsTest, AnUnreadableMasterPasswordLocksEverythingAtStart) {

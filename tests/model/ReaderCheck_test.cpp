@@ -750,25 +750,71 @@ TEST_F(ReaderCheck, DISABLED_AMacroLineOrANoteHoldingAKeyOrATagInASoundFileIsNot
     loadsSoundTextsWithoutABox(true);
 }
 
-// A byte order mark before the header, as an editor that saved the file may put there: the whole
-// file is refused as cut short ("die Schlusszeile "@E" fehlt"), though its last line is "@E" and
-// every line after the mark is sound. The mark makes the plain header look scrambled, and every
-// line is then unscrambled with a key read from the header's end. (A scrambled file with the mark
-// loads whole: its header does not begin with "@" either way.) Faulty now: the load fails.
-TEST_F(ReaderCheck, DISABLED_AByteOrderMarkBeforeTheHeaderLosesNothing) {
+// A byte order mark before the header, as an editor that saved the file may put there. It made
+// the plain header look scrambled, and the whole file was refused as cut short ("die Schlusszeile
+// "@E" fehlt"), though every line after the mark was sound. An editor that puts the mark there
+// most likely saved the text as UTF-8, but may have kept the program's Windows-1252 bytes: both
+// load with every item, umlauts in names and a password of ten characters with one included; a
+// scrambled file with the mark loads as it always did; the save writes Windows-1252 without it.
+TEST_F(ReaderCheck, AByteOrderMarkBeforeTheHeaderLosesNothing) {
     buildVilla(false);
+    EinstData.UserPassword[2] = QString::fromUtf8("Türschloß9");
     const QStringList clean = saved();
     const QMap<QString, SavedItem> before = savedItems(clean);
-    const QString told = expectKept("\xEF\xBB\xBF" + plainFile(clean), before, {});
-    EXPECT_FALSE(told.contains("vorzeitig")) << told.toStdString();
+    const QByteArray mark = "\xEF\xBB\xBF";
+    const struct {
+        const char* face;
+        QByteArray file;
+    } cases[] = {
+        {"Windows-1252", mark + plainFile(clean)},
+        {"UTF-8", mark + "@V=TLK20\r\n" + clean.join("\r\n").toUtf8() + "\r\n"},
+        {"UTF-8, every line end LF", mark + "@V=TLK20\n" + clean.join("\n").toUtf8() + "\n"},
+        {"scrambled", mark + BuildProjectBytes(0xA5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.face);
+        const QString told = expectKept(c.file, before, {});
+        EXPECT_FALSE(told.contains("vorzeitig")) << told.toStdString();
+        EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+        EXPECT_EQ(EinstData.UserPassword[2], QString::fromUtf8("Türschloß9"));
+        EXPECT_GE(ObjectList.IndexOf(QString::fromUtf8("Küche_Decke")), 0);
+        EXPECT_GE(ViewList.IndexOf(QString::fromUtf8("Außen")), 0);
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray written = f.readAll();
+        EXPECT_TRUE(written.startsWith('.')) << written.left(12).toHex().toStdString();
+        EXPECT_EQ(difference(plainLines(written), clean), "");
+    }
+}
+
+// In a file saved as UTF-8 a character Windows-1252 has no byte for becomes "?", as a save makes
+// it; the message file names the line, never its text (it may be a password's).
+TEST_F(ReaderCheck, AUtf8CharacterWindows1252LacksIsReadAsAQuestionMarkAndLoggedByItsLine) {
+    PPSObj o = CreateObject("Flur");
+    o->ObjNr = 101;
+    o->OBez = "Flur";
+    EinstData.UserPassword[0] = "Mst9Kq";
+    const QStringList clean = saved();
+    QStringList edited = clean;
+    const int at = lineOf(edited, " OBez=Flur");
+    edited[at] = QString::fromUtf8(" OBez=Flur Ω und Ä");
+    edited[lineOf(edited, "@XTPA=Mst9Kq")] = QString::fromUtf8("@XTPA=Mst9Kq€Ж");
+    ASSERT_TRUE(load("\xEF\xBB\xBF@V=TLK20\r\n" + edited.join("\r\n").toUtf8() + "\r\n"));
+    EXPECT_EQ(ObjectList.Objects(ObjectList.IndexOf("Flur"))->OBez,
+              QString::fromUtf8("Flur ? und Ä"));
+    EXPECT_EQ(EinstData.UserPassword[0], QString::fromUtf8("Mst9Kq€?"));
+    const QStringList logged = MessageLines();
+    EXPECT_TRUE(logged.join('\n').contains(QString::fromUtf8("Zeile %1:").arg(at + 2)))
+        << logged.join('\n').toStdString();
+    for (const QString& line : logged) EXPECT_FALSE(line.contains("Mst9")) << line.toStdString();
 }
 
 // A password line joined with its mask line where the two values together are no longer than a
 // password may be ("@XTPB=@XTCB=16", "@XTPC=x@XTCC=96") is read as one password holding the mask
 // line, and the mask as missing: the slot's mask then locks everything and its password no longer
 // opens what it did, and the box says the mask line is missing. The line after the joined one is
-// the next slot's, not this slot's mask, so the mask was not part of the password. Faulty now.
-TEST_F(ReaderCheck, DISABLED_AShortPasswordJoinedWithItsMaskReadsAsTwoLines) {
+// the next slot's, not this slot's mask, so the mask was not part of the password.
+TEST_F(ReaderCheck, AShortPasswordJoinedWithItsMaskReadsAsTwoLines) {
     EinstData.UserPassword[0] = "Mst9Kq";
     EinstData.UserMask[0] = 1023;
     EinstData.UserMask[1] = 16;  // a mask kept on a slot whose password was cleared
