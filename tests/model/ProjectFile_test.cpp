@@ -1253,16 +1253,17 @@ TEST_F(ProjectFileTest, EveryValueIsWrittenAsItsBytesWhereverItStandsInTheFile) 
     }
 }
 
-// A letter that only Windows-1252 has (bytes 80h to 9Fh) comes back as that letter wherever it
-// stands in a text of any length: the reader looks for such bytes a block at a time, the last
-// block of a text overlapping the one before, and a text without them takes a shorter way. Texts
-// of each kind the reader decodes apart: list lines, program lines, view names and the views
-// placements name.
-TEST_F(ProjectFileTest, AWindowsLetterAnywhereInATextOfAnyLengthComesBack) {
+// A letter beyond ASCII comes back as that letter wherever it stands in a text of any length.
+// The reader looks for the letters only Windows-1252 has (bytes 80h to 9Fh) a block at a time,
+// the last block of a text overlapping the one before, and a text without them is widened byte
+// for character the same way. Texts of each kind the reader decodes apart: list lines, program
+// lines, view names and the views placements name.
+TEST_F(ProjectFileTest, ALetterBeyondAsciiAnywhereInATextOfAnyLengthComesBack) {
     QStringList texts;
     for (int length = 1; length <= 40; ++length)
         for (int at = 0; at < length; ++at)
-            for (QChar odd : {QChar(u'\u20AC'), QChar(u'\u0178')}) {  // "€" (80h), "Ÿ" (9Fh)
+            // "€" (80h), "Ÿ" (9Fh), "ä" (E4h, the same byte in Latin-1)
+            for (QChar odd : {QChar(u'\u20AC'), QChar(u'\u0178'), QChar(u'\u00E4')}) {
                 QString text(length, u'x');
                 text[at] = odd;
                 texts << text;
