@@ -198,6 +198,14 @@ inline bool holdsEqualsOrAt(QByteArrayView bytes) {
     return either(w) != 0;
 }
 
+// The value of a number key's line when it is plain decimal digits, as nearly every one is;
+// nothing for a key of another form or a value of another shape.
+template <typename Item>
+inline std::optional<int> plainNumber(const Key<Item>& k, QByteArrayView value) {
+    if (k.form != Form::Number && k.form != Form::Unsigned16) return std::nullopt;
+    return plainDecimal(value);
+}
+
 template <typename Item>
 constexpr bool splitsAtJoin(const Key<Item>& k) {
     return !ruleOf(k.form).freeText;
@@ -280,9 +288,19 @@ bool isPlacement(QByteArrayView line) {
     return true;
 }
 
+// The last letters of the tags: a text that ends in none of them ends in no tag.
+constexpr std::array<bool, 256> kTagEnds = [] {
+    std::array<bool, 256> ends{};
+    for (const TagRow& row : kTags)
+        ends[static_cast<unsigned char>(row.tag[std::char_traits<char>::length(row.tag) - 1])] = true;
+    return ends;
+}();
+
 // Whether free text ends in a tag line as the writer writes it, standing alone ("…@Plan"): the line
 // end before it was lost.
 bool endsInTag(QByteArrayView text) {
+    // Asked of every macro line: one whose last byte ends no tag, as most do, needs no more looks.
+    if (text.isEmpty() || !kTagEnds[static_cast<unsigned char>(text.back())]) return false;
     // Only a tag's length at the end can be a tag: an "@" before that begins none.
     constexpr qsizetype kLongestTag = [] {
         size_t longest = 0;
@@ -493,21 +511,22 @@ namespace {
 }
 }  // namespace
 
-TPSObj& ProjectReader::object() {
+// Asked of every key line and placement: inlined, with the throw kept out of line.
+inline TPSObj& ProjectReader::object() {
     TPSObj* o = object_.Get();
     if (!o) [[unlikely]]
         failLine(LineFault::NoObject);
     return *o;
 }
 
-TPSModul& ProjectReader::module() {
+inline TPSModul& ProjectReader::module() {
     TPSModul* m = module_.Get();
     if (!m) [[unlikely]]
         failLine(LineFault::NoModule);
     return *m;
 }
 
-TDevice& ProjectReader::device() {
+inline TDevice& ProjectReader::device() {
     TDevice* d = device_.Get();
     if (!d) [[unlikely]]
         failLine(LineFault::NoDevice);
@@ -855,13 +874,18 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
         return false;
     }
     deviceSeen_ |= bit;
-    bytes = ownValue(bytes, *k, kDeviceKeys);
+    // A plain number, as most of a device's values are, holds no other line.
+    const std::optional<int> number = plainNumber(*k, bytes);
+    if (!number) bytes = ownValue(bytes, *k, kDeviceKeys);
     if (skippingDevice_) {
         if (TDevice* rival = rival_.Get()) readValue(*rival, *k, bytes, context_);
         return false;
     }
     TDevice& d = device();
-    readValue(d, *k, bytes, context_);
+    if (number)
+        readNumber(d, *k, *number, context_);
+    else
+        readValue(d, *k, bytes, context_);
     if (k->when == When::DataWord0 || k->when == When::DataWord1) {
         // A device's keys stand together: its data words extend the row it began.
         const uint8_t word = k->when == When::DataWord0 ? 1 : 2;
@@ -904,12 +928,12 @@ void ProjectReader::addPlacement(const std::array<View, 5>& fields) {
 template <typename View>
 void ProjectReader::addPlacement(View view, const std::array<int16_t, 4>& numbers) {
     TPSObj& o = object();
-    TPlan p;
     // The n-th placement of an object mostly names the view its predecessor's n-th named, and
     // an object mostly has as many placements as its predecessor: its list is made that long at
     // once rather than grown placement by placement.
     const qsizetype at = o.Plan.size();
     if (at == 0) o.Plan.reserve(lastPlans_);
+    TPlan& p = o.Plan.emplaceBack();  // made in its place, not moved there
     if (at < recentViews_.size() && sameText(recentViews_[at], view)) {
         p.View = recentViews_[at];
     } else {
@@ -923,7 +947,6 @@ void ProjectReader::addPlacement(View view, const std::array<int16_t, 4>& number
     p.Top = numbers[1];
     p.Width = numbers[2];
     p.Height = numbers[3];
-    o.Plan.append(std::move(p));
     lastPlans_ = o.Plan.size();
 }
 
@@ -933,6 +956,12 @@ bool ProjectReader::objectKey(QByteArrayView name, QByteArrayView value) {
     if (!k) return false;
     ++objectKeys_;
     objectSeen_ |= uint64_t{1} << (k - std::begin(kObjectKeys));
+    // Most of an object's values are plain numbers, which hold no other line and end in no "@C":
+    // they are stored at once.
+    if (const std::optional<int> n = plainNumber(*k, value)) {
+        readNumber(o, *k, *n, context_);
+        return true;
+    }
     value = ownValue(value, *k, kObjectKeys);
     if (k->form == Form::ProgramLines) {
         // An object's macro is mostly as long as its predecessor's, as with the placements.

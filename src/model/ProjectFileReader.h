@@ -135,7 +135,8 @@ private:
     void tellMissing(const Key<Item> (&keys)[N], uint64_t seen, const char* kind,
                      const QString& name);
     void tellDataWords();
-    // The item the key lines belong to; a LineError when there is none.
+    // The item the key lines belong to; a LineError when there is none. Defined inline in
+    // ProjectFileReader.cpp, the only unit that reads key lines.
     TPSObj& object();
     TPSModul& module();
     TDevice& device();

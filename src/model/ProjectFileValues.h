@@ -18,6 +18,9 @@
 #include <cstring>
 #include <optional>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "model/Convert.h"
 #include "model/EnumRows.h"
@@ -34,20 +37,47 @@ namespace ProjectFileDetail {
 using ProjectFormat::Header;
 
 // Windows-1252 differs from Latin-1 only in 80h..9Fh; most lines have none of those and take the
-// fast conversion. The bytes are looked at eight at a time: a byte lies in 80h..9Fh when its top
-// bit is set and its two bits below are clear.
+// fast conversion. The bytes are looked at sixteen at a time where the processor can, else eight
+// at a time: a byte lies in 80h..9Fh when its top bit is set and its two bits below are clear.
 inline bool hasWindowsLetters(QByteArrayView bytes) {
     constexpr quint64 kTop = 0x8080808080808080ull;
     constexpr quint64 kNext = 0x6060606060606060ull;
+    const auto any = [](quint64 w) { return (w & ~((w & kNext) + kNext) & kTop) != 0; };
     const char* p = bytes.data();
-    qsizetype n = bytes.size();
-    for (; n >= 8; p += 8, n -= 8) {
-        quint64 w;
-        memcpy(&w, p, 8);
-        if (w & ~((w & kNext) + kNext) & kTop) return true;
+    const qsizetype n = bytes.size();
+    // The bytes a whole block does not cover are looked at in one more block that ends with the
+    // text, some bytes a second time: no byte-by-byte tail for the short texts most lines are.
+#if defined(__SSE2__)
+    if (n >= 16) {
+        // As signed bytes, 80h..9Fh are -128..-97: the bytes below -96, sixteen at a time.
+        const __m128i bound = _mm_set1_epi8(-96);
+        const auto anyIn = [&bound](const char* at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            return _mm_movemask_epi8(_mm_cmplt_epi8(v, bound)) != 0;
+        };
+        for (qsizetype i = 0; i + 16 <= n; i += 16)
+            if (anyIn(p + i)) return true;
+        return anyIn(p + n - 16);
     }
-    for (; n > 0; ++p, --n) {
-        const auto b = static_cast<unsigned char>(*p);
+#endif
+    if (n >= 8) {
+        quint64 w;
+        for (qsizetype i = 0; i + 8 <= n; i += 8) {
+            memcpy(&w, p + i, 8);
+            if (any(w)) return true;
+        }
+        memcpy(&w, p + n - 8, 8);
+        return any(w);
+    }
+    if (n >= 4) {
+        quint32 first;
+        quint32 last;
+        memcpy(&first, p, 4);
+        memcpy(&last, p + n - 4, 4);
+        return any(first | quint64{last} << 32);
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
         if (b >= 0x80 && b <= 0x9F) return true;
     }
     return false;

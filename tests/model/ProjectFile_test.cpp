@@ -1253,6 +1253,46 @@ TEST_F(ProjectFileTest, EveryValueIsWrittenAsItsBytesWhereverItStandsInTheFile) 
     }
 }
 
+// A letter beyond ASCII comes back as that letter wherever it stands in a text of any length.
+// The reader looks for the letters only Windows-1252 has (bytes 80h to 9Fh) a block at a time,
+// the last block of a text overlapping the one before, and a text without them is widened byte
+// for character the same way. Texts of each kind the reader decodes apart: list lines, program
+// lines, view names and the views placements name.
+TEST_F(ProjectFileTest, ALetterBeyondAsciiAnywhereInATextOfAnyLengthComesBack) {
+    QStringList texts;
+    for (int length = 1; length <= 40; ++length)
+        for (int at = 0; at < length; ++at)
+            // "€" (80h), "Ÿ" (9Fh), "ä" (E4h, the same byte in Latin-1)
+            for (QChar odd : {QChar(u'\u20AC'), QChar(u'\u0178'), QChar(u'\u00E4')}) {
+                QString text(length, u'x');
+                text[at] = odd;
+                texts << text;
+            }
+    TPSObj& o = makeObject("Zeichen");
+    o.VarDef = texts;
+    for (const QString& text : std::as_const(texts)) o.Pgm << u'-' + text;
+    // A view per length up to twice the widest block, the letter last; a placement on each.
+    QStringList views;
+    for (int length = 1; length <= 33; ++length) {
+        auto view = std::make_shared<TViewInfo>();
+        view->Name = QString(length - 1, u'v') + u'\u20AC';
+        view->Picture = "bild.jpg";
+        views << view->Name;
+        ViewList.AddObject(view->Name, view);
+        o.Plan << TPlan{view->Name, length, 2, 3, 4};
+    }
+    ASSERT_TRUE(roundTrip("Zeichen.SPG"));
+    EXPECT_TRUE(errors().isEmpty()) << errors().join("|").toStdString();
+    ASSERT_EQ(ObjectList.Count(), 1);
+    const TPSObj& back = *ObjectList.Objects(0);
+    EXPECT_EQ(back.VarDef, texts);
+    ASSERT_EQ(back.Pgm.size(), texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i) EXPECT_EQ(back.Pgm[i], u'-' + texts[i]);
+    EXPECT_EQ(ViewList.Keys(), views);
+    ASSERT_EQ(back.Plan.size(), views.size());
+    for (qsizetype i = 0; i < views.size(); ++i) EXPECT_EQ(back.Plan[i].View, views[i]);
+}
+
 }  // namespace
 
 namespace {
