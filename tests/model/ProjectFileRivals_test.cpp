@@ -580,4 +580,106 @@ TEST_F(ProjectFileRivals, TwoItemsNothingTellsApartKeepTheFirstAndSaySo) {
     EXPECT_EQ(ViewList.Objects(0)->Color, 255);
 }
 
+
+// A view whose name line was damaged into the name of a view further on, the picture telling the
+// two apart: the undamaged view stays where its own line stands among the views. The order of the
+// views is the order of the view menu, and the first is the view shown at start; taking the
+// damaged line's place moved the undamaged view ahead of the views between the two lines, and a
+// save wrote it there.
+TEST_F(ProjectFileRivals, AViewKeptOverItsDamagedCopyKeepsItsOwnPlaceAmongTheViews) {
+    const struct {
+        const char* face;
+        const char* line;
+        const char* damaged;
+        QStringList order;  // the views after the load
+    } cases[] = {
+        {"the first into the third", " View=Raum0;grundriss_eg.jpg;16777215",
+         " View=Raum3;grundriss_eg.jpg;16777215", {"Raum1", "Raum3", "Garten"}},
+        {"the second into the last", " View=Raum1;plan_og.jpg;255", " View=Garten;plan_og.jpg;255",
+         {"Raum0", "Raum3", "Garten"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.face);
+        clearModel();
+        addHouseView("Raum0", "grundriss_eg.jpg", 16777215);
+        addHouseView("Raum1", "plan_og.jpg", 255);
+        addHouseView("Raum3", "Raum3.bmp", 65280);
+        addHouseView("Garten", "Bilder\\garten.png", 8421504);
+        QStringList lines = saved();
+        const int at = lines.indexOf(QString::fromLatin1(c.line));
+        ASSERT_GE(at, 0);
+        lines[at] = QString::fromLatin1(c.damaged);
+        clearModel();
+        writeHouse(dir + "/Haus.SPG", plainHouse(lines));
+        ASSERT_TRUE(LoadProject(dir + "/Haus.SPG"));
+        const QString boxes = TestPort().BoxTexts().join('\n');
+        EXPECT_FALSE(boxes.contains(u"nichts in der Datei unterscheidet")) << boxes.toStdString();
+        EXPECT_EQ(ViewList.Keys(), c.order);
+        ASSERT_TRUE(SaveProject(dir + "/Haus.SPG"));
+        clearModel();
+        ASSERT_TRUE(LoadProject(dir + "/Haus.SPG"));
+        EXPECT_EQ(ViewList.Keys(), c.order);
+        const int kept = ViewList.IndexOf(c.order.last());
+        ASSERT_GE(kept, 0);
+        EXPECT_EQ(ViewList.Objects(kept)->Picture, "Bilder\\garten.png");
+    }
+}
+
+// Placements that name a view no line of the file holds (left by a view line lost in an earlier
+// load, or by an older version) taken for the placements of the view whose name line was damaged:
+// the order in which they are placed then "tells" which of two views of one name was damaged,
+// and the damaged copy stays, the box saying it does (e.g. "Zwei Ansichten heißen Keller: die mit
+// dem Bild „grundriss_eg.jpg“ bleibt; die mit dem Bild „plan_ug.jpg“ aus Zeile 4 wurde
+// übersprungen."), or the undamaged first view that a plain tie keeps is dropped. Here the
+// damaged view had no placements: nothing tells the two apart, and the box must say so.
+// Still wrong: a placement on a stray name cannot be told from one on the damaged view's former
+// name by the placements alone; the order reading needs another witness.
+TEST_F(ProjectFileRivals, DISABLED_PlacementsOnAViewNoLineHoldsDoNotTellTwoViewsApart) {
+    const struct {
+        const char* face;
+        QList<QStringList> placed;  // per object, the view names its placements give
+        const char* line;
+        const char* damaged;
+    } cases[] = {
+        {"an unplaced first view into the next", {{"Keller"}, {"Altbau"}},
+         " View=Erdgeschoss;grundriss_eg.jpg;16777215", " View=Keller;grundriss_eg.jpg;16777215"},
+        {"an unplaced second view into the first", {{"Altbau"}, {"Erdgeschoss"}},
+         " View=Keller;plan_ug.jpg;255", " View=Erdgeschoss;plan_ug.jpg;255"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.face);
+        clearModel();
+        addHouseView("Erdgeschoss", "grundriss_eg.jpg", 16777215);
+        addHouseView("Keller", "plan_ug.jpg", 255);
+        int n = 0;
+        for (const QStringList& on : c.placed) {
+            PPSObj o = CreateObject(QStringLiteral("Lampe%1").arg(++n));
+            o->OArt = 'Z';
+            o->Typ = "Zahl";
+            o->ObjNr = nextHouseNumber();
+            for (const QString& view : on)
+                o->Plan.append(TPlan{view, static_cast<int16_t>(10 * n), 20, 40, 30});
+        }
+        QStringList lines = saved();
+        const int at = lines.indexOf(QString::fromLatin1(c.line));
+        ASSERT_GE(at, 0);
+        lines[at] = QString::fromLatin1(c.damaged);
+        clearModel();
+        writeHouse(dir + "/Haus.SPG", plainHouse(lines));
+        ASSERT_TRUE(LoadProject(dir + "/Haus.SPG"));
+        const QString boxes = TestPort().BoxTexts().join('\n');
+        const QString damagedPicture = QString::fromLatin1(c.line).section(u';', 1, 1);
+        EXPECT_FALSE(boxes.contains(QStringLiteral("Bild „%1“ bleibt").arg(damagedPicture)) ||
+                     boxes.contains(QStringLiteral("Bild „%1“ aus Zeile %2 bleibt")
+                                        .arg(damagedPicture)
+                                        .arg(at + 2)))
+            << boxes.toStdString();
+        // The first of the two stays on a tie: the undamaged view, where it stood first.
+        if (c.line[6] == 'K') {
+            ASSERT_EQ(ViewList.Count(), 1);
+            EXPECT_EQ(ViewList.Objects(0)->Picture, "grundriss_eg.jpg");
+        }
+    }
+}
+
 }  // namespace
