@@ -280,9 +280,9 @@ bool isPlacement(QByteArrayView line) {
     return true;
 }
 
-// Whether free text ends in a tag line as the writer writes it, standing alone ("…@Plan"): the line
-// end before it was lost.
-bool endsInTag(QByteArrayView text) {
+// The tag line as the writer writes it, standing alone, that free text ends in ("…@Plan"), as if
+// the line end before it was lost; null when it ends in none.
+const char* endsInTag(QByteArrayView text) {
     // Only a tag's length at the end can be a tag: an "@" before that begins none.
     constexpr qsizetype kLongestTag = [] {
         size_t longest = 0;
@@ -293,15 +293,52 @@ bool endsInTag(QByteArrayView text) {
     const qsizetype window = std::min(text.size(), kLongestTag);
     const char* at =
         static_cast<const char*>(memrchr(text.data() + text.size() - window, '@', window));
-    if (!at) return false;
+    if (!at) return nullptr;
     const QByteArrayView rest = text.sliced(at - text.data());
     // "@E" and "@C" are as likely typed as left by a lost line end: a file without its "@E" is
     // refused as cut short, and a text's "@C" is judged by the line after it (closeHeld).
     // Telling them here would name a sound line of the user's as damaged at every load.
-    if (rest == "@E" || rest == "@C") return false;
+    if (rest == "@E" || rest == "@C") return nullptr;
     for (const TagRow& row : kTags)
-        if (rest == QByteArrayView(row.tag)) return true;
-    return false;
+        if (rest == QByteArrayView(row.tag)) return row.tag;
+    return nullptr;
+}
+
+// Whether `line`, a key line read right after a text that ended in `tag`, is a line of the tag's
+// section that the text's block has no key for: then the tag's own line was joined to the text.
+// Where the text's block, the tag's own line or another tag follows, the tag is the user's.
+bool opensTagSection(const char* tag, QByteArrayView line) {
+    const auto row = std::find_if(std::begin(kTags), std::end(kTags),
+                                  [tag](const TagRow& r) { return r.tag == tag; });
+    QByteArrayView name;
+    QByteArrayView value;
+    switch (row->section) {
+        case Section::Plan:
+            return isPlacement(line);
+        case Section::Module:
+        case Section::Device:
+            return splitNamed(line, name, value) &&
+                   (row->section == Section::Module ? findKey(kModuleKeys, name) != nullptr
+                                                    : findKey(kDeviceKeys, name) != nullptr);
+        case Section::Views:
+            return startsWithName(line, "View");
+        case Section::Lists:
+            for (const ListSection& list : kListSections)
+                if (QByteArrayView(list.tag) == QByteArrayView(tag))
+                    return startsWithName(line, list.key);
+            return false;
+        case Section::ExtTrans:
+            // Its entries are free text: any line that is no key of an object.
+            return !splitNamed(line, name, value) || !findKey(kObjectKeys, name);
+        default:
+            return false;  // "@InitList": no writer puts lines under it
+    }
+}
+
+// Whether `at` in a macro line stands inside a string literal: after an odd number of double
+// quotes (a doubled quote inside a literal counts twice, and so leaves it as it was).
+bool insideLiteral(QByteArrayView line, qsizetype at) {
+    return std::count(line.begin(), line.begin() + at, '"') % 2 != 0;
 }
 
 // Whether a tag line begins what the writer puts after an object's "@C": another object, the
@@ -386,6 +423,7 @@ constexpr char kExtTransWord[] = "ExtTransList";
 // damaged one or one with trailing blanks or Windows letters, is decoded and read as text. No
 // row of kTags begins like the tags read first there, so both ways find the same.
 bool ProjectReader::tagLine(QByteArrayView raw) {
+    if (heldText_) judgeHeldText(raw, true);
     if (heldClose_) closeHeld(raw);
     settleRival();
     planMayFollow_ = false;
@@ -544,6 +582,8 @@ bool ProjectReader::namesAView(QByteArrayView line) const {
 }
 
 bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
+    if (heldText_) [[unlikely]]
+        judgeHeldText(line, false);
     heldClose_.reset();  // a line of the object follows the text: its "@C" is the user's
     // A key line of the object, module or device being read, as nearly every line is: none of
     // the looks below concerns it but a module's name line, which starts a module from there.
@@ -634,7 +674,7 @@ bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
             placementLine(line);
             return true;
         case Section::ExtTrans:
-            if (endsInTag(line)) tellHeld(kExtTransWord);
+            if (const char* tag = endsInTag(line)) holdText(kExtTransWord, tag, {});
             object().ExtTransList.append(decodeLine(line));
             if (checksStarts() && endsInClose(line)) heldClose_ = HeldClose{nullptr, lineNo_};
             return true;
@@ -997,14 +1037,26 @@ void ProjectReader::ownLines(QByteArrayView value, const Key<Item>& k, const Key
         if (star > value.data() && star[-1] == ' ' && star + 1 < end &&
             kStarredKeyLetters<Item>[static_cast<unsigned char>(star[1])] &&
             startsKeyLine(value.sliced(star - 1 - value.data()), keys)) {
-            tellHeld(k.name);
+            const qsizetype blank = star - 1 - value.data();
+            const QByteArrayView rest = value.sliced(blank + 1);
+            const Key<Item>* held = findKey(keys, rest.first(rest.indexOf('=')));
+            // A joined line ends a whole macro line: one inside a string literal is the user's.
+            // The writer writes each list's lines together, in the table's order: a key of a list
+            // written before this one cannot stand on the line after it, and one written after it
+            // is the user's where this list's lines go on below (see judgeHeldText).
+            if ((k.form == Form::ProgramLines && insideLiteral(value, blank)) || held < &k)
+                continue;
+            if (held == &k)
+                tellHeld(k.name);
+            else
+                holdText(k.name, nullptr, k.name);
             return;
         }
         // The star after a star has no blank before it: the next one to look at stands beyond.
         if (star + 1 < end && star[1] == '*') ++star;
         if (star + 1 >= end) break;
     }
-    if (endsInTag(value)) tellHeld(k.name);
+    if (const char* tag = endsInTag(value)) holdText(k.name, tag, {});
 }
 
 template <typename Item, size_t N>
@@ -1021,10 +1073,29 @@ QByteArrayView ProjectReader::heldInValue(QByteArrayView value, const Key<Item>&
             tellHeld(k.name);
         else
             heldKeys_.append({k.name, lineNo_, uint64_t{1} << (held - std::begin(keys))});
-    } else if (endsInTag(value)) {
-        tellHeld(k.name);
+    } else if (const char* tag = endsInTag(value)) {
+        holdText(k.name, tag, {});
     }
     return value;
+}
+
+void ProjectReader::holdText(std::string_view textKey, const char* tag, std::string_view listKey) {
+    heldText_ = HeldText{textKey, lineNo_, tag, listKey};
+}
+
+void ProjectReader::judgeHeldText(QByteArrayView line, bool isTag) {
+    const HeldText held = *std::exchange(heldText_, std::nullopt);
+    bool joined;
+    if (!held.tag)
+        joined = isTag || !startsWithName(line, QByteArrayView(held.listKey.data(),
+                                                               held.listKey.size()));
+    else if (!isTag)
+        joined = opensTagSection(held.tag, line);
+    else
+        // The writer puts "@Device" under every module's keys, devices or none: a module's
+        // text ending in it and followed by another tag held that line.
+        joined = QByteArrayView(held.tag) == "@Device" && !line.startsWith("@Device");
+    if (joined) tellHeld(held.textKey, held.lineNo);
 }
 
 void ProjectReader::tellHeld(std::string_view key) {

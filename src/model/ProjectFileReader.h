@@ -66,6 +66,7 @@ public:
     void finishPasswords();
     // Ends what the last line left open: a device read aside, the password block.
     void finish() {
+        if (heldText_) judgeHeldText({}, true);
         settleRival();
         closeBlock();
         settleModules();
@@ -142,6 +143,10 @@ private:
     // Tells that the value of `key` on the current line seems to hold the next line, which it
     // keeps: a text is never split.
     void tellHeld(std::string_view key);
+    // A text of the current line that ends in `tag` or holds a line of `listKey`, told or not
+    // by the line after it (see heldText_).
+    void holdText(std::string_view textKey, const char* tag, std::string_view listKey);
+    void judgeHeldText(QByteArrayView line, bool isTag);
     void tellHeld(std::string_view key, int lineNo);
     // Tells the texts of the block ended that held a key line it lacks (see heldKeys_); true
     // when it told one.
@@ -293,6 +298,17 @@ private:
         uint64_t heldBit;
     };
     QList<HeldKey> heldKeys_;
+    // A text that ends in a tag ("siehe @Plan") or holds the start of a later list's line
+    // (" *Noti=" in a macro line). A user may type either; the line after it tells a lost line
+    // end: the tag's section going on without its tag, or a line other than the text's own list
+    // under it where the list's lines would go on (see judgeHeldText).
+    struct HeldText {
+        std::string_view textKey;
+        int lineNo;
+        const char* tag;            // the tag the text ends in, or null
+        std::string_view listKey;   // else the key of the text's list
+    };
+    std::optional<HeldText> heldText_;
     bool sawEnd_ = false;
     // The password lines right after the views, gathered until the block ends, and those read
     // by their key after it.
