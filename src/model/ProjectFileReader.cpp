@@ -415,6 +415,8 @@ const ListSection* listOf(QByteArrayView name) {
 }
 
 constexpr char kExtTransWord[] = "ExtTransList";
+// Held in place of a tag: a list line ending in the transmission flag's line.
+constexpr char kTransFlagWord[] = " ExtTrans=1";
 
 }  // namespace
 
@@ -1056,7 +1058,13 @@ void ProjectReader::ownLines(QByteArrayView value, const Key<Item>& k, const Key
         if (star + 1 < end && star[1] == '*') ++star;
         if (star + 1 >= end) break;
     }
-    if (const char* tag = endsInTag(value)) holdText(k.name, tag, {});
+    // The transmission flag's line follows the last list line and "@ExtTransList" follows it:
+    // a list line ending in it, with that tag on the line after, held it.
+    constexpr QByteArrayView kTransFlag(" ExtTrans=1");
+    if (value.size() > kTransFlag.size() && value.back() == '1' && value.endsWith(kTransFlag))
+        holdText(k.name, kTransFlagWord, {});
+    else if (const char* tag = endsInTag(value))
+        holdText(k.name, tag, {});
 }
 
 template <typename Item, size_t N>
@@ -1086,7 +1094,9 @@ void ProjectReader::holdText(std::string_view textKey, const char* tag, std::str
 void ProjectReader::judgeHeldText(QByteArrayView line, bool isTag) {
     const HeldText held = *std::exchange(heldText_, std::nullopt);
     bool joined;
-    if (!held.tag)
+    if (held.tag == kTransFlagWord)
+        joined = isTag && line.startsWith("@ExtTransList");
+    else if (!held.tag)
         joined = isTag || !startsWithName(line, QByteArrayView(held.listKey.data(),
                                                                held.listKey.size()));
     else if (!isTag)

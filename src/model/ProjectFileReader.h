@@ -298,14 +298,15 @@ private:
         uint64_t heldBit;
     };
     QList<HeldKey> heldKeys_;
-    // A text that ends in a tag ("siehe @Plan") or holds the start of a later list's line
-    // (" *Noti=" in a macro line). A user may type either; the line after it tells a lost line
-    // end: the tag's section going on without its tag, or a line other than the text's own list
-    // under it where the list's lines would go on (see judgeHeldText).
+    // A text that ends in a tag ("siehe @Plan") or the transmission flag's line, or holds the
+    // start of a later list's line (" *Noti=" in a macro line). A user may type any of them; the
+    // line after it tells a lost line end: the tag's section going on without its tag,
+    // "@ExtTransList" under the flag, or a line other than the text's own list under it where the
+    // list's lines would go on (see judgeHeldText).
     struct HeldText {
         std::string_view textKey;
         int lineNo;
-        const char* tag;            // the tag the text ends in, or null
+        const char* tag;            // the tag the text ends in (or the flag's line), or null
         std::string_view listKey;   // else the key of the text's list
     };
     std::optional<HeldText> heldText_;

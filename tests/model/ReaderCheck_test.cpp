@@ -732,6 +732,12 @@ const SoundTextCase kSoundTextCases[] = {
          o.ExtTransList = {"LAN @Plan"};
          o.Plan.append(TPlan{"Keller", 1, 2, 3, 4});
      }},
+    {"note ending in the transmission flag's line, the flag set",
+     [](TPSObj& o, TDevice&, TPSModul&) {
+         o.Noti = {"Schalter ExtTrans=1"};
+         o.ExtTrans = true;
+         o.ExtTransList = {"LAN"};
+     }},
     {"device description holding a device key",
      [](TPSObj&, TDevice& d, TPSModul&) { d.DBez = "Keller DOrt=Nord"; }},
     {"place as a joined line's save leaves it",
@@ -815,6 +821,20 @@ TEST_F(ReaderCheck, AFreeTextJoinedWithTheLineAfterItIsTold) {
              o.Plan.append(TPlan{"Keller", 1, 2, 3, 4});
          },
          " LAN"},
+        {"the last note and the transmission flag",
+         [](TPSObj& o, TDevice&, TPSModul&) {
+             o.Noti = {"Wartung"};
+             o.ExtTrans = true;
+             o.ExtTransList = {"LAN"};
+         },
+         " *Noti=Wartung"},
+        {"the last macro line and the transmission flag",
+         [](TPSObj& o, TDevice&, TPSModul&) {
+             o.Pgm = {"-Flur:=1"};
+             o.ExtTrans = true;
+             o.ExtTransList = {"LAN"};
+         },
+         " *Pgm=Flur:=1"},
         {"the serial number and the devices' tag",
          [](TPSObj&, TDevice&, TPSModul& m) { m.SerNo = "SN-1"; }, " SerNo=SN-1"},
         {"the serial number of a module without devices and the devices' tag",
