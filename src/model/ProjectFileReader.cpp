@@ -1019,7 +1019,7 @@ template <typename Item, size_t N>
 QByteArrayView ProjectReader::ownValue(QByteArrayView value, const Key<Item>& k,
                                        const Key<Item> (&keys)[N]) {
     if (!checksStarts()) return value;
-    if (k.form == Form::ProgramLines || k.form == Form::Lines) {
+    if (k.form == Form::ProgramLines || k.form == Form::Lines || k.form == Form::TimeTable) {
         ownLines(value, k, keys);
         return value;
     }

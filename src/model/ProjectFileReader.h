@@ -143,11 +143,11 @@ private:
     // Tells that the value of `key` on the current line seems to hold the next line, which it
     // keeps: a text is never split.
     void tellHeld(std::string_view key);
+    void tellHeld(std::string_view key, int lineNo);
     // A text of the current line that ends in `tag` or holds a line of `listKey`, told or not
     // by the line after it (see heldText_).
     void holdText(std::string_view textKey, const char* tag, std::string_view listKey);
     void judgeHeldText(QByteArrayView line, bool isTag);
-    void tellHeld(std::string_view key, int lineNo);
     // Tells the texts of the block ended that held a key line it lacks (see heldKeys_); true
     // when it told one.
     bool tellHeldKeys(uint64_t seen);

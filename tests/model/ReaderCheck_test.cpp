@@ -712,6 +712,10 @@ const SoundTextCase kSoundTextCases[] = {
      [](TPSObj& o, TDevice&, TPSModul&) { o.Noti = {"alt: *Pgm=Flur:=1", "neu"}; }},
     {"variable line holding a macro key",
      [](TPSObj& o, TDevice&, TPSModul&) { o.VarDef = {"X *Pgm=1"}; }},
+    {"time table row holding a note key, rows after it",
+     [](TPSObj& o, TDevice&, TPSModul&) {
+         o.TimT = QStringList{"Text *Noti=x;Mo;08:00;0", "0;Di;09:00;0"};
+     }},
     {"note ending in a section tag",
      [](TPSObj& o, TDevice&, TPSModul&) { o.Noti = {"siehe @Plan"}; }},
     {"note ending in the placements' tag, the placements after it",
