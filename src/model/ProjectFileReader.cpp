@@ -304,32 +304,40 @@ const char* endsInTag(QByteArrayView text) {
     return nullptr;
 }
 
+// The key of a key line as splitNamed reads it; null for a line without "=". Asked only of the
+// line after a held text, it leaves the helpers that every line calls as they are.
+QByteArrayView keyNameOf(QByteArrayView line) {
+    const qsizetype eq = line.indexOf('=');
+    if (eq < 0) return {};
+    qsizetype start = 0;
+    while (start < eq && static_cast<unsigned char>(line[start]) <= 32) ++start;
+    return line.sliced(start, eq - start);
+}
+
 // Whether `line`, a key line read right after a text that ended in `tag`, is a line of the tag's
 // section that the text's block has no key for: then the tag's own line was joined to the text.
 // Where the text's block, the tag's own line or another tag follows, the tag is the user's.
-bool opensTagSection(const char* tag, QByteArrayView line) {
+[[gnu::cold]] bool opensTagSection(const char* tag, QByteArrayView line) {
     const auto row = std::find_if(std::begin(kTags), std::end(kTags),
                                   [tag](const TagRow& r) { return r.tag == tag; });
-    QByteArrayView name;
-    QByteArrayView value;
+    if (row->section == Section::Plan) return isPlacement(line);
+    const QByteArrayView name = keyNameOf(line);
+    const bool keyed = !name.isNull();
     switch (row->section) {
-        case Section::Plan:
-            return isPlacement(line);
         case Section::Module:
+            return keyed && findKey(kModuleKeys, name);
         case Section::Device:
-            return splitNamed(line, name, value) &&
-                   (row->section == Section::Module ? findKey(kModuleKeys, name) != nullptr
-                                                    : findKey(kDeviceKeys, name) != nullptr);
+            return keyed && findKey(kDeviceKeys, name);
         case Section::Views:
-            return startsWithName(line, "View");
+            return keyed && name == "View";
         case Section::Lists:
             for (const ListSection& list : kListSections)
                 if (QByteArrayView(list.tag) == QByteArrayView(tag))
-                    return startsWithName(line, list.key);
+                    return keyed && name == QByteArrayView(list.key);
             return false;
         case Section::ExtTrans:
             // Its entries are free text: any line that is no key of an object.
-            return !splitNamed(line, name, value) || !findKey(kObjectKeys, name);
+            return !keyed || !findKey(kObjectKeys, name);
         default:
             return false;  // "@InitList": no writer puts lines under it
     }
@@ -1061,7 +1069,9 @@ void ProjectReader::ownLines(QByteArrayView value, const Key<Item>& k, const Key
     // The transmission flag's line follows the last list line and "@ExtTransList" follows it:
     // a list line ending in it, with that tag on the line after, held it.
     constexpr QByteArrayView kTransFlag(" ExtTrans=1");
-    if (value.size() > kTransFlag.size() && value.back() == '1' && value.endsWith(kTransFlag))
+    // Many macro lines end in "=1": the "s" before it rules out nearly all of them at once.
+    if (value.size() > kTransFlag.size() && end[-1] == '1' && end[-3] == 's' &&
+        memcmp(end - kTransFlag.size(), kTransFlag.data(), kTransFlag.size()) == 0)
         holdText(k.name, kTransFlagWord, {});
     else if (const char* tag = endsInTag(value))
         holdText(k.name, tag, {});
@@ -1097,8 +1107,7 @@ void ProjectReader::judgeHeldText(QByteArrayView line, bool isTag) {
     if (held.tag == kTransFlagWord)
         joined = isTag && line.startsWith("@ExtTransList");
     else if (!held.tag)
-        joined = isTag || !startsWithName(line, QByteArrayView(held.listKey.data(),
-                                                               held.listKey.size()));
+        joined = isTag || keyNameOf(line) != QByteArrayView(held.listKey.data(), held.listKey.size());
     else if (!isTag)
         joined = opensTagSection(held.tag, line);
     else

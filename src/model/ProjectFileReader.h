@@ -147,7 +147,7 @@ private:
     // A text of the current line that ends in `tag` or holds a line of `listKey`, told or not
     // by the line after it (see heldText_).
     void holdText(std::string_view textKey, const char* tag, std::string_view listKey);
-    void judgeHeldText(QByteArrayView line, bool isTag);
+    [[gnu::cold]] void judgeHeldText(QByteArrayView line, bool isTag);
     // Tells the texts of the block ended that held a key line it lacks (see heldKeys_); true
     // when it told one.
     bool tellHeldKeys(uint64_t seen);
