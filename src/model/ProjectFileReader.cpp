@@ -684,7 +684,7 @@ bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
             placementLine(line);
             return true;
         case Section::ExtTrans:
-            if (const char* tag = endsInTag(line)) holdText(kExtTransWord, tag, {});
+            if (const char* tag = endsInTag(line)) holdText(kExtTransWord, tag);
             object().ExtTransList.append(decodeLine(line));
             if (checksStarts() && endsInClose(line)) heldClose_ = HeldClose{nullptr, lineNo_};
             return true;
@@ -1053,13 +1053,13 @@ void ProjectReader::ownLines(QByteArrayView value, const Key<Item>& k, const Key
             // A joined line ends a whole macro line: one inside a string literal is the user's.
             // The writer writes each list's lines together, in the table's order: a key of a list
             // written before this one cannot stand on the line after it, and one written after it
-            // is the user's where this list's lines go on below (see judgeHeldText).
+            // is the user's where a key the writer puts before it follows (see judgeHeldText).
             if ((k.form == Form::ProgramLines && insideLiteral(value, blank)) || held < &k)
                 continue;
             if (held == &k)
                 tellHeld(k.name);
             else
-                holdText(k.name, nullptr, k.name);
+                holdText(k.name, nullptr, held - std::begin(keys));
             return;
         }
         // The star after a star has no blank before it: the next one to look at stands beyond.
@@ -1072,9 +1072,9 @@ void ProjectReader::ownLines(QByteArrayView value, const Key<Item>& k, const Key
     // Many macro lines end in "=1": the "s" before it rules out nearly all of them at once.
     if (value.size() > kTransFlag.size() && end[-1] == '1' && end[-3] == 's' &&
         memcmp(end - kTransFlag.size(), kTransFlag.data(), kTransFlag.size()) == 0)
-        holdText(k.name, kTransFlagWord, {});
+        holdText(k.name, kTransFlagWord);
     else if (const char* tag = endsInTag(value))
-        holdText(k.name, tag, {});
+        holdText(k.name, tag);
 }
 
 template <typename Item, size_t N>
@@ -1084,36 +1084,43 @@ QByteArrayView ProjectReader::heldInValue(QByteArrayView value, const Key<Item>&
     if (const qsizetype blank = keyLineInText(value, keys); blank >= 0) {
         const QByteArrayView rest = value.sliced(blank + 1);
         const Key<Item>* held = findKey(keys, rest.first(rest.indexOf('=')));
-        // A key that stands on many lines (an entry of a list) or is the text's own proves
-        // nothing by its line: such a text is told at once.
-        if (held == &k || held->form == Form::Lines || held->form == Form::ProgramLines ||
-            held->form == Form::TimeTable)
+        // A key that stands on many lines (an entry of a list) proves nothing by its line: the
+        // line after the text tells (see judgeHeldText). The text's own key is told at once.
+        if (held == &k)
             tellHeld(k.name);
+        else if (held->form == Form::Lines || held->form == Form::ProgramLines ||
+                 held->form == Form::TimeTable)
+            holdText(k.name, nullptr, held - std::begin(keys));
         else
             heldKeys_.append({k.name, lineNo_, uint64_t{1} << (held - std::begin(keys))});
     } else if (const char* tag = endsInTag(value)) {
-        holdText(k.name, tag, {});
+        holdText(k.name, tag);
     }
     return value;
 }
 
-void ProjectReader::holdText(std::string_view textKey, const char* tag, std::string_view listKey) {
-    heldText_ = HeldText{textKey, lineNo_, tag, listKey};
+void ProjectReader::holdText(std::string_view textKey, const char* tag, ptrdiff_t listRow) {
+    heldText_ = HeldText{textKey, lineNo_, tag, listRow};
 }
 
 void ProjectReader::judgeHeldText(QByteArrayView line, bool isTag) {
     const HeldText held = *std::exchange(heldText_, std::nullopt);
     bool joined;
-    if (held.tag == kTransFlagWord)
+    if (held.tag == kTransFlagWord) {
         joined = isTag && line.startsWith("@ExtTransList");
-    else if (!held.tag)
-        joined = isTag || keyNameOf(line) != QByteArrayView(held.listKey.data(), held.listKey.size());
-    else if (!isTag)
+    } else if (!held.tag) {
+        // Only an object's texts hold a list's key. Joined, the list's line stood right under the
+        // text, and the line after it is one the writer puts there: that list's, a later key's, a
+        // tag. A key the writer puts before that list's lines follows the text's own line.
+        const Key<TPSObj>* next = isTag ? nullptr : findKey(kObjectKeys, keyNameOf(line));
+        joined = !next || next - std::begin(kObjectKeys) >= held.listRow;
+    } else if (!isTag) {
         joined = opensTagSection(held.tag, line);
-    else
+    } else {
         // The writer puts "@Device" under every module's keys, devices or none: a module's
         // text ending in it and followed by another tag held that line.
         joined = QByteArrayView(held.tag) == "@Device" && !line.startsWith("@Device");
+    }
     if (joined) tellHeld(held.textKey, held.lineNo);
 }
 

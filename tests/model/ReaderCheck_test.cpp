@@ -708,6 +708,13 @@ const SoundTextCase kSoundTextCases[] = {
      [](TPSObj& o, TDevice&, TPSModul&) {
          o.Pgm = {"-** Zeiten: *TimT=1;Mo;08:00;0", "-Flur:=1"};
      }},
+    {"macro comment holding a note key, variable lines after it",
+     [](TPSObj& o, TDevice&, TPSModul&) {
+         o.Pgm = {"-** siehe *Noti=1"};
+         o.VarDef = {"X"};
+     }},
+    {"display name holding a macro key",
+     [](TPSObj& o, TDevice&, TPSModul&) { o.OBez = "Start *Pgm=Flur:=1"; }},
     {"note holding a macro key",
      [](TPSObj& o, TDevice&, TPSModul&) { o.Noti = {"alt: *Pgm=Flur:=1", "neu"}; }},
     {"variable line holding a macro key",
