@@ -1042,6 +1042,7 @@ void ProjectReader::ownLines(QByteArrayView value, const Key<Item>& k, const Key
     // list keys (" *Pgm=") or a tag. A star that no starred key's letter follows (a comment's
     // "**") begins none of them.
     const char* const end = value.data() + value.size();
+    ptrdiff_t laterList = -1;  // the first row of a later list the text holds
     for (const char* star = static_cast<const char*>(memchr(value.data(), '*', value.size())); star;
          star = static_cast<const char*>(memchr(star + 1, '*', end - star - 1))) {
         if (star > value.data() && star[-1] == ' ' && star + 1 < end &&
@@ -1056,22 +1057,26 @@ void ProjectReader::ownLines(QByteArrayView value, const Key<Item>& k, const Key
             // is the user's where a key the writer puts before it follows (see judgeHeldText).
             if ((k.form == Form::ProgramLines && insideLiteral(value, blank)) || held < &k)
                 continue;
-            if (held == &k)
+            if (held == &k) {
                 tellHeld(k.name);
-            else
-                holdText(k.name, nullptr, held - std::begin(keys));
-            return;
+                return;
+            }
+            if (laterList < 0 || held - std::begin(keys) < laterList)
+                laterList = held - std::begin(keys);
+            continue;
         }
         // The star after a star has no blank before it: the next one to look at stands beyond.
         if (star + 1 < end && star[1] == '*') ++star;
         if (star + 1 >= end) break;
     }
     // The transmission flag's line follows the last list line and "@ExtTransList" follows it:
-    // a list line ending in it, with that tag on the line after, held it.
+    // a list line ending in it, with that tag on the line after, held it. Many macro lines end
+    // in "=1": the "s" before it rules out nearly all of them at once.
     constexpr QByteArrayView kTransFlag(" ExtTrans=1");
-    // Many macro lines end in "=1": the "s" before it rules out nearly all of them at once.
-    if (value.size() > kTransFlag.size() && end[-1] == '1' && end[-3] == 's' &&
-        memcmp(end - kTransFlag.size(), kTransFlag.data(), kTransFlag.size()) == 0)
+    if (laterList >= 0) [[unlikely]]
+        holdText(k.name, nullptr, laterList);
+    else if (value.size() > kTransFlag.size() && end[-1] == '1' && end[-3] == 's' &&
+             memcmp(end - kTransFlag.size(), kTransFlag.data(), kTransFlag.size()) == 0)
         holdText(k.name, kTransFlagWord);
     else if (const char* tag = endsInTag(value))
         holdText(k.name, tag);

@@ -813,6 +813,9 @@ TEST_F(ReaderCheck, AFreeTextJoinedWithTheLineAfterItIsTold) {
         {"two macro lines, a string before the join",
          [](TPSObj& o, TDevice&, TPSModul&) { o.Pgm = {"-Text:=\"a\"", "-Flur:=1"}; },
          " *Pgm=Text:=\"a\""},
+        {"a macro comment holding a note key and the next macro line",
+         [](TPSObj& o, TDevice&, TPSModul&) { o.Pgm = {"-** a *Noti=b", "-Flur:=1", "-Flur:=0"}; },
+         " *Pgm=** a *Noti=b"},
         {"the last macro line and the first note",
          [](TPSObj& o, TDevice&, TPSModul&) {
              o.Pgm = {"-Flur:=1", "-Flur:=0"};
