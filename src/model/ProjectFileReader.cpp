@@ -296,11 +296,11 @@ constexpr std::array<bool, 256> kTagEnds = [] {
     return ends;
 }();
 
-// Whether free text ends in a tag line as the writer writes it, standing alone ("…@Plan"): the line
-// end before it was lost.
-bool endsInTag(QByteArrayView text) {
+// The tag line as the writer writes it, standing alone, that free text ends in ("…@Plan"), as if
+// the line end before it was lost; null when it ends in none.
+const char* endsInTag(QByteArrayView text) {
     // Asked of every macro line: one whose last byte ends no tag, as most do, needs no more looks.
-    if (text.isEmpty() || !kTagEnds[static_cast<unsigned char>(text.back())]) return false;
+    if (text.isEmpty() || !kTagEnds[static_cast<unsigned char>(text.back())]) return nullptr;
     // Only a tag's length at the end can be a tag: an "@" before that begins none.
     constexpr qsizetype kLongestTag = [] {
         size_t longest = 0;
@@ -311,15 +311,60 @@ bool endsInTag(QByteArrayView text) {
     const qsizetype window = std::min(text.size(), kLongestTag);
     const char* at =
         static_cast<const char*>(memrchr(text.data() + text.size() - window, '@', window));
-    if (!at) return false;
+    if (!at) return nullptr;
     const QByteArrayView rest = text.sliced(at - text.data());
     // "@E" and "@C" are as likely typed as left by a lost line end: a file without its "@E" is
     // refused as cut short, and a text's "@C" is judged by the line after it (closeHeld).
     // Telling them here would name a sound line of the user's as damaged at every load.
-    if (rest == "@E" || rest == "@C") return false;
+    if (rest == "@E" || rest == "@C") return nullptr;
     for (const TagRow& row : kTags)
-        if (rest == QByteArrayView(row.tag)) return true;
-    return false;
+        if (rest == QByteArrayView(row.tag)) return row.tag;
+    return nullptr;
+}
+
+// The key of a key line as splitNamed reads it; null for a line without "=". Asked only of the
+// line after a held text, it leaves the helpers that every line calls as they are.
+QByteArrayView keyNameOf(QByteArrayView line) {
+    const qsizetype eq = line.indexOf('=');
+    if (eq < 0) return {};
+    qsizetype start = 0;
+    while (start < eq && static_cast<unsigned char>(line[start]) <= 32) ++start;
+    return line.sliced(start, eq - start);
+}
+
+// Whether `line`, a key line read right after a text that ended in `tag`, is a line of the tag's
+// section that the text's block has no key for: then the tag's own line was joined to the text.
+// Where the text's block, the tag's own line or another tag follows, the tag is the user's.
+[[gnu::cold]] bool opensTagSection(const char* tag, QByteArrayView line) {
+    const auto row = std::find_if(std::begin(kTags), std::end(kTags),
+                                  [tag](const TagRow& r) { return r.tag == tag; });
+    if (row->section == Section::Plan) return isPlacement(line);
+    const QByteArrayView name = keyNameOf(line);
+    const bool keyed = !name.isNull();
+    switch (row->section) {
+        case Section::Module:
+            return keyed && findKey(kModuleKeys, name);
+        case Section::Device:
+            return keyed && findKey(kDeviceKeys, name);
+        case Section::Views:
+            return keyed && name == "View";
+        case Section::Lists:
+            for (const ListSection& list : kListSections)
+                if (QByteArrayView(list.tag) == QByteArrayView(tag))
+                    return keyed && name == QByteArrayView(list.key);
+            return false;
+        case Section::ExtTrans:
+            // Its entries are free text: any line that is no key of an object.
+            return !keyed || !findKey(kObjectKeys, name);
+        default:
+            return false;  // "@InitList": no writer puts lines under it
+    }
+}
+
+// Whether `at` in a macro line stands inside a string literal: after an odd number of double
+// quotes (a doubled quote inside a literal counts twice, and so leaves it as it was).
+bool insideLiteral(QByteArrayView line, qsizetype at) {
+    return std::count(line.begin(), line.begin() + at, '"') % 2 != 0;
 }
 
 // Whether a tag line begins what the writer puts after an object's "@C": another object, the
@@ -396,6 +441,8 @@ const ListSection* listOf(QByteArrayView name) {
 }
 
 constexpr char kExtTransWord[] = "ExtTransList";
+// Held in place of a tag: a list line ending in the transmission flag's line.
+constexpr char kTransFlagWord[] = " ExtTrans=1";
 
 }  // namespace
 
@@ -404,6 +451,7 @@ constexpr char kExtTransWord[] = "ExtTransList";
 // damaged one or one with trailing blanks or Windows letters, is decoded and read as text. No
 // row of kTags begins like the tags read first there, so both ways find the same.
 bool ProjectReader::tagLine(QByteArrayView raw) {
+    if (heldText_) judgeHeldText(raw, true);
     if (heldClose_) closeHeld(raw);
     settleRival();
     planMayFollow_ = false;
@@ -563,6 +611,8 @@ bool ProjectReader::namesAView(QByteArrayView line) const {
 }
 
 bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
+    if (heldText_) [[unlikely]]
+        judgeHeldText(line, false);
     heldClose_.reset();  // a line of the object follows the text: its "@C" is the user's
     // A key line of the object, module or device being read, as nearly every line is: none of
     // the looks below concerns it but a module's name line, which starts a module from there.
@@ -653,7 +703,7 @@ bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
             placementLine(line);
             return true;
         case Section::ExtTrans:
-            if (endsInTag(line)) tellHeld(kExtTransWord);
+            if (const char* tag = endsInTag(line)) holdText(kExtTransWord, tag);
             object().ExtTransList.append(decodeLine(line));
             if (checksStarts() && endsInClose(line)) heldClose_ = HeldClose{nullptr, lineNo_};
             return true;
@@ -1006,7 +1056,7 @@ template <typename Item, size_t N>
 QByteArrayView ProjectReader::ownValue(QByteArrayView value, const Key<Item>& k,
                                        const Key<Item> (&keys)[N]) {
     if (!checksStarts()) return value;
-    if (k.form == Form::ProgramLines || k.form == Form::Lines) {
+    if (k.form == Form::ProgramLines || k.form == Form::Lines || k.form == Form::TimeTable) {
         ownLines(value, k, keys);
         return value;
     }
@@ -1021,19 +1071,44 @@ void ProjectReader::ownLines(QByteArrayView value, const Key<Item>& k, const Key
     // list keys (" *Pgm=") or a tag. A star that no starred key's letter follows (a comment's
     // "**") begins none of them.
     const char* const end = value.data() + value.size();
+    ptrdiff_t laterList = -1;  // the first row of a later list the text holds
     for (const char* star = static_cast<const char*>(memchr(value.data(), '*', value.size())); star;
          star = static_cast<const char*>(memchr(star + 1, '*', end - star - 1))) {
         if (star > value.data() && star[-1] == ' ' && star + 1 < end &&
             kStarredKeyLetters<Item>[static_cast<unsigned char>(star[1])] &&
             startsKeyLine(value.sliced(star - 1 - value.data()), keys)) {
-            tellHeld(k.name);
-            return;
+            const qsizetype blank = star - 1 - value.data();
+            const QByteArrayView rest = value.sliced(blank + 1);
+            const Key<Item>* held = findKey(keys, rest.first(rest.indexOf('=')));
+            // A joined line ends a whole macro line: one inside a string literal is the user's.
+            // The writer writes each list's lines together, in the table's order: a key of a list
+            // written before this one cannot stand on the line after it, and one written after it
+            // is the user's where a key the writer puts before it follows (see judgeHeldText).
+            if ((k.form == Form::ProgramLines && insideLiteral(value, blank)) || held < &k)
+                continue;
+            if (held == &k) {
+                tellHeld(k.name);
+                return;
+            }
+            if (laterList < 0 || held - std::begin(keys) < laterList)
+                laterList = held - std::begin(keys);
+            continue;
         }
         // The star after a star has no blank before it: the next one to look at stands beyond.
         if (star + 1 < end && star[1] == '*') ++star;
         if (star + 1 >= end) break;
     }
-    if (endsInTag(value)) tellHeld(k.name);
+    // The transmission flag's line follows the last list line and "@ExtTransList" follows it:
+    // a list line ending in it, with that tag on the line after, held it. Many macro lines end
+    // in "=1": the "s" before it rules out nearly all of them at once.
+    constexpr QByteArrayView kTransFlag(" ExtTrans=1");
+    if (laterList >= 0) [[unlikely]]
+        holdText(k.name, nullptr, laterList);
+    else if (value.size() > kTransFlag.size() && end[-1] == '1' && end[-3] == 's' &&
+             memcmp(end - kTransFlag.size(), kTransFlag.data(), kTransFlag.size()) == 0)
+        holdText(k.name, kTransFlagWord);
+    else if (const char* tag = endsInTag(value))
+        holdText(k.name, tag);
 }
 
 template <typename Item, size_t N>
@@ -1043,17 +1118,44 @@ QByteArrayView ProjectReader::heldInValue(QByteArrayView value, const Key<Item>&
     if (const qsizetype blank = keyLineInText(value, keys); blank >= 0) {
         const QByteArrayView rest = value.sliced(blank + 1);
         const Key<Item>* held = findKey(keys, rest.first(rest.indexOf('=')));
-        // A key that stands on many lines (an entry of a list) or is the text's own proves
-        // nothing by its line: such a text is told at once.
-        if (held == &k || held->form == Form::Lines || held->form == Form::ProgramLines ||
-            held->form == Form::TimeTable)
+        // A key that stands on many lines (an entry of a list) proves nothing by its line: the
+        // line after the text tells (see judgeHeldText). The text's own key is told at once.
+        if (held == &k)
             tellHeld(k.name);
+        else if (held->form == Form::Lines || held->form == Form::ProgramLines ||
+                 held->form == Form::TimeTable)
+            holdText(k.name, nullptr, held - std::begin(keys));
         else
             heldKeys_.append({k.name, lineNo_, uint64_t{1} << (held - std::begin(keys))});
-    } else if (endsInTag(value)) {
-        tellHeld(k.name);
+    } else if (const char* tag = endsInTag(value)) {
+        holdText(k.name, tag);
     }
     return value;
+}
+
+void ProjectReader::holdText(std::string_view textKey, const char* tag, ptrdiff_t listRow) {
+    heldText_ = HeldText{textKey, lineNo_, tag, listRow};
+}
+
+void ProjectReader::judgeHeldText(QByteArrayView line, bool isTag) {
+    const HeldText held = *std::exchange(heldText_, std::nullopt);
+    bool joined;
+    if (held.tag == kTransFlagWord) {
+        joined = isTag && line.startsWith("@ExtTransList");
+    } else if (!held.tag) {
+        // Only an object's texts hold a list's key. Joined, the list's line stood right under the
+        // text, and the line after it is one the writer puts there: that list's, a later key's, a
+        // tag. A key the writer puts before that list's lines follows the text's own line.
+        const Key<TPSObj>* next = isTag ? nullptr : findKey(kObjectKeys, keyNameOf(line));
+        joined = !next || next - std::begin(kObjectKeys) >= held.listRow;
+    } else if (!isTag) {
+        joined = opensTagSection(held.tag, line);
+    } else {
+        // The writer puts "@Device" under every module's keys, devices or none: a module's
+        // text ending in it and followed by another tag held that line.
+        joined = QByteArrayView(held.tag) == "@Device" && !line.startsWith("@Device");
+    }
+    if (joined) tellHeld(held.textKey, held.lineNo);
 }
 
 void ProjectReader::tellHeld(std::string_view key) {

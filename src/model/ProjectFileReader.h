@@ -66,6 +66,7 @@ public:
     void finishPasswords();
     // Ends what the last line left open: a device read aside, the password block.
     void finish() {
+        if (heldText_) judgeHeldText({}, true);
         settleRival();
         closeBlock();
         settleModules();
@@ -144,6 +145,10 @@ private:
     // keeps: a text is never split.
     void tellHeld(std::string_view key);
     void tellHeld(std::string_view key, int lineNo);
+    // A text of the current line that ends in `tag` or holds a line of the list of the object's
+    // key row `listRow`, told or not by the line after it (see heldText_).
+    void holdText(std::string_view textKey, const char* tag, ptrdiff_t listRow = -1);
+    [[gnu::cold]] void judgeHeldText(QByteArrayView line, bool isTag);
     // Tells the texts of the block ended that held a key line it lacks (see heldKeys_); true
     // when it told one.
     bool tellHeldKeys(uint64_t seen);
@@ -299,6 +304,18 @@ private:
         uint64_t heldBit;
     };
     QList<HeldKey> heldKeys_;
+    // A text that ends in a tag ("siehe @Plan") or the transmission flag's line, or holds the
+    // start of a later list's line (" *Noti=" in a macro line or a display name). A user may type
+    // any of them; the line after it tells a lost line end: the tag's section going on without
+    // its tag, "@ExtTransList" under the flag, or under the list's line what the writer puts
+    // after it (see judgeHeldText).
+    struct HeldText {
+        std::string_view textKey;
+        int lineNo;
+        const char* tag;            // the tag the text ends in (or the flag's line), or null
+        ptrdiff_t listRow;          // else the object's key row of the list it holds
+    };
+    std::optional<HeldText> heldText_;
     bool sawEnd_ = false;
     // The password lines right after the views, gathered until the block ends, and those read
     // by their key after it.

@@ -171,8 +171,6 @@ void buildVilla(bool keyLikeTexts = true) {
 
 class ReaderCheck : public ::testing::Test {
 protected:
-    // Saves a small house with each sound text case's text, loads it: no box, nothing changed.
-    void loadsSoundTextsWithoutABox(bool open);
     void SetUp() override {
         ResetModelGlobals();
         dir = TestRoot() + "/readercheck_" +
@@ -688,49 +686,107 @@ TEST_F(ReaderCheck, TextsHoldingAPasswordKeyLoadSilently) {
 
 // A user text that holds what looks like a key line of its own block (" ObjNr=5" as a display
 // name, " DOrt=Nord" in a description, " *Pgm=" in a macro string) or ends in a section's tag
-// was told as a lost line end at every load of a sound file, though the key it seems to hold
-// stands on its own line in the same block: nothing was joined. The same held for the save of a
-// load that rightly told a free text holding its next line: that save writes the lost key line
-// again, and every later load still told the text.
+// ("siehe @Plan") was told as a lost line end at every load of a sound file, though nothing was
+// joined: the key it seems to hold stands on its own line in the same block, stands inside a
+// string literal, belongs to a list the writer puts before the text's own, or is followed by more
+// lines of the text's own list; the tag's own line follows, or its section brings nothing. The same
+// held for the save of a load that rightly told a free text holding its next line: that save
+// writes the lost key line again, and every later load still told the text.
 struct SoundTextCase {
     const char* face;
     std::function<void(TPSObj&, TDevice&, TPSModul&)> set;
-    bool stillOpen;  // a repeated list key or a section tag: not yet told apart from a join
 };
 
 const SoundTextCase kSoundTextCases[] = {
     {"display name holding an object key",
-     [](TPSObj& o, TDevice&, TPSModul&) { o.OBez = " ObjNr=5"; }, false},
+     [](TPSObj& o, TDevice&, TPSModul&) { o.OBez = " ObjNr=5"; }},
     {"macro string holding a macro key",
-     [](TPSObj& o, TDevice&, TPSModul&) { o.Pgm = {"-Text:=\" *Pgm=x\""}; }, true},
+     [](TPSObj& o, TDevice&, TPSModul&) { o.Pgm = {"-Text:=\" *Pgm=x\""}; }},
+    {"macro string holding a note key",
+     [](TPSObj& o, TDevice&, TPSModul&) { o.Pgm = {"-Text:=\"a \"\"b\"\" *Noti=x\""}; }},
+    {"macro comment holding a time table key, macro lines after it",
+     [](TPSObj& o, TDevice&, TPSModul&) {
+         o.Pgm = {"-** Zeiten: *TimT=1;Mo;08:00;0", "-Flur:=1"};
+     }},
+    {"macro comment holding a note key, variable lines after it",
+     [](TPSObj& o, TDevice&, TPSModul&) {
+         o.Pgm = {"-** siehe *Noti=1"};
+         o.VarDef = {"X"};
+     }},
+    {"display name holding a macro key",
+     [](TPSObj& o, TDevice&, TPSModul&) { o.OBez = "Start *Pgm=Flur:=1"; }},
+    {"note holding a macro key",
+     [](TPSObj& o, TDevice&, TPSModul&) { o.Noti = {"alt: *Pgm=Flur:=1", "neu"}; }},
+    {"variable line holding a macro key",
+     [](TPSObj& o, TDevice&, TPSModul&) { o.VarDef = {"X *Pgm=1"}; }},
+    {"time table row holding a note key, rows after it",
+     [](TPSObj& o, TDevice&, TPSModul&) {
+         o.TimT = QStringList{"Text *Noti=x;Mo;08:00;0", "0;Di;09:00;0"};
+     }},
     {"note ending in a section tag",
-     [](TPSObj& o, TDevice&, TPSModul&) { o.Noti = {"siehe @Plan"}; }, true},
+     [](TPSObj& o, TDevice&, TPSModul&) { o.Noti = {"siehe @Plan"}; }},
+    {"note ending in the placements' tag, the placements after it",
+     [](TPSObj& o, TDevice&, TPSModul&) {
+         o.Noti = {"siehe @Plan"};
+         o.Plan.append(TPlan{"Keller", 1, 2, 3, 4});
+     }},
+    {"display name ending in the placements' tag",
+     [](TPSObj& o, TDevice&, TPSModul&) {
+         o.OBez = "Flur @Plan";
+         o.Plan.append(TPlan{"Keller", 1, 2, 3, 4});
+     }},
+    {"macro comment ending in the modules' tag, macro lines after it",
+     [](TPSObj& o, TDevice&, TPSModul&) { o.Pgm = {"-** weiter unter @Module", "-Flur:=1"}; }},
+    {"transmission entry ending in the placements' tag",
+     [](TPSObj& o, TDevice&, TPSModul&) {
+         o.ExtTrans = true;
+         o.ExtTransList = {"LAN @Plan"};
+         o.Plan.append(TPlan{"Keller", 1, 2, 3, 4});
+     }},
+    {"note ending in the transmission flag's line, the flag set",
+     [](TPSObj& o, TDevice&, TPSModul&) {
+         o.Noti = {"Schalter ExtTrans=1"};
+         o.ExtTrans = true;
+         o.ExtTransList = {"LAN"};
+     }},
     {"device description holding a device key",
-     [](TPSObj&, TDevice& d, TPSModul&) { d.DBez = "Keller DOrt=Nord"; }, false},
+     [](TPSObj&, TDevice& d, TPSModul&) { d.DBez = "Keller DOrt=Nord"; }},
     {"place as a joined line's save leaves it",
-     [](TPSObj&, TDevice& d, TPSModul&) { d.DOrt = "Küche @ EG DZInfo="; }, false},
+     [](TPSObj&, TDevice& d, TPSModul&) { d.DOrt = "Küche @ EG DZInfo="; }},
+    {"device place ending in a module tag",
+     [](TPSObj&, TDevice& d, TPSModul&) { d.DOrt = "Ecke @ModNext"; }},
     {"serial number holding a module key",
-     [](TPSObj&, TDevice&, TPSModul& m) { m.SerNo = "A1 MID=7"; }, false},
+     [](TPSObj&, TDevice&, TPSModul& m) { m.SerNo = "A1 MID=7"; }},
+    {"serial number ending in the devices' tag",
+     [](TPSObj&, TDevice&, TPSModul& m) { m.SerNo = "SN @Device"; }},
 };
 
-void ReaderCheck::loadsSoundTextsWithoutABox(bool open) {
+// A small house: a view "Keller", the object "Flur" bound to the one device of module "Flur".
+void buildFlur(const std::function<void(TPSObj&, TDevice&, TPSModul&)>& set) {
+    auto view = std::make_shared<TViewInfo>();
+    view->Name = "Keller";
+    view->Picture = "keller.bmp";
+    ViewList.AddObject(view->Name, view);
+    PPSModul m = CreateModule();
+    m->MName = "Flur";
+    m->MID = DeviceCode::SwitchSocket;
+    m->MTyp = ModuleModelName(m->MID);
+    m->MAnzDev = 1;
+    ModuleList.AddObject(m->MName, m);
+    PPSObj o = CreateObject("Flur");
+    o->ObjNr = 101;
+    o->HdwTyp = 1;
+    PDevice d = AttachNewDevice(*m, o);
+    d->DID = m->MID;
+    d->DArt = 1;
+    set(*o, *d, *m);
+}
+
+TEST_F(ReaderCheck, ATextHoldingAKeyOfItsBlockInASoundFileIsNotTold) {
     for (const SoundTextCase& c : kSoundTextCases) {
-        if (c.stillOpen != open) continue;
         SCOPED_TRACE(c.face);
         clearModel();
-        PPSModul m = CreateModule();
-        m->MName = "Flur";
-        m->MID = DeviceCode::SwitchSocket;
-        m->MTyp = ModuleModelName(m->MID);
-        m->MAnzDev = 1;
-        ModuleList.AddObject(m->MName, m);
-        PPSObj o = CreateObject("Flur");
-        o->ObjNr = 101;
-        o->HdwTyp = 1;
-        PDevice d = AttachNewDevice(*m, o);
-        d->DID = m->MID;
-        d->DArt = 1;
-        c.set(*o, *d, *m);
+        buildFlur(c.set);
         const QStringList clean = saved();
         ASSERT_TRUE(SaveProject(path()));
         clearModel();
@@ -740,14 +796,88 @@ void ReaderCheck::loadsSoundTextsWithoutABox(bool open) {
     }
 }
 
-TEST_F(ReaderCheck, ATextHoldingAKeyOfItsBlockInASoundFileIsNotTold) {
-    loadsSoundTextsWithoutABox(false);
-}
-
-// Still faulty: a macro line holding a macro list key (which every macro line repeats), and a
-// note ending in a section tag, each load with a box.
-TEST_F(ReaderCheck, DISABLED_AMacroLineOrANoteHoldingAKeyOrATagInASoundFileIsNotTold) {
-    loadsSoundTextsWithoutABox(true);
+// The same texts' lines as a lost line end leaves them: a free text joined with the line after
+// it, which is never split, is still told by its line and key.
+TEST_F(ReaderCheck, AFreeTextJoinedWithTheLineAfterItIsTold) {
+    const struct {
+        const char* face;
+        std::function<void(TPSObj&, TDevice&, TPSModul&)> set;
+        const char* joined;  // the first line of the two joined
+    } cases[] = {
+        {"the last note and the placements' tag",
+         [](TPSObj& o, TDevice&, TPSModul&) {
+             o.Noti = {"erst", "siehe"};
+             o.Plan.append(TPlan{"Keller", 1, 2, 3, 4});
+         },
+         " *Noti=siehe"},
+        {"two macro lines, a string before the join",
+         [](TPSObj& o, TDevice&, TPSModul&) { o.Pgm = {"-Text:=\"a\"", "-Flur:=1"}; },
+         " *Pgm=Text:=\"a\""},
+        {"a macro comment holding a note key and the next macro line",
+         [](TPSObj& o, TDevice&, TPSModul&) { o.Pgm = {"-** a *Noti=b", "-Flur:=1", "-Flur:=0"}; },
+         " *Pgm=** a *Noti=b"},
+        {"the last macro line and the first note",
+         [](TPSObj& o, TDevice&, TPSModul&) {
+             o.Pgm = {"-Flur:=1", "-Flur:=0"};
+             o.Noti = {"Wartung", "Filter"};
+         },
+         " *Pgm=Flur:=0"},
+        {"the last macro line and the only time table row",
+         [](TPSObj& o, TDevice&, TPSModul&) {
+             o.Pgm = {"-Flur:=1"};
+             o.TimT = QStringList{"1;Mo;08:00;0"};
+         },
+         " *Pgm=Flur:=1"},
+        {"the last transmission entry and the placements' tag",
+         [](TPSObj& o, TDevice&, TPSModul&) {
+             o.ExtTrans = true;
+             o.ExtTransList = {"LAN"};
+             o.Plan.append(TPlan{"Keller", 1, 2, 3, 4});
+         },
+         " LAN"},
+        {"the last note and the transmission flag",
+         [](TPSObj& o, TDevice&, TPSModul&) {
+             o.Noti = {"Wartung"};
+             o.ExtTrans = true;
+             o.ExtTransList = {"LAN"};
+         },
+         " *Noti=Wartung"},
+        {"the last macro line and the transmission flag",
+         [](TPSObj& o, TDevice&, TPSModul&) {
+             o.Pgm = {"-Flur:=1"};
+             o.ExtTrans = true;
+             o.ExtTransList = {"LAN"};
+         },
+         " *Pgm=Flur:=1"},
+        {"the serial number and the devices' tag",
+         [](TPSObj&, TDevice&, TPSModul& m) { m.SerNo = "SN-1"; }, " SerNo=SN-1"},
+        {"the serial number of a module without devices and the devices' tag",
+         [](TPSObj&, TDevice&, TPSModul&) {
+             PPSModul empty = CreateModule();
+             empty->MName = "Reserve";
+             empty->MID = DeviceCode::SwitchSocket;
+             empty->SerNo = "SN-2";
+             ModuleList.AddObject(empty->MName, empty);
+         },
+         " SerNo=SN-2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.face);
+        clearModel();
+        buildFlur(c.set);
+        QStringList lines = saved();
+        const int at = lineOf(lines, QString::fromUtf8(c.joined));
+        ASSERT_GE(at, 0);
+        lines[at] += lines.at(at + 1);
+        lines.removeAt(at + 1);
+        ASSERT_TRUE(load(plainFile(lines)));
+        const QString told = TestPort().BoxTexts().join('\n');
+        const QString key = QString::fromUtf8(c.joined).mid(1).section('=', 0, 0);
+        EXPECT_TRUE(told.contains(QStringLiteral("Zeile %1 („%2=“) enthält wohl auch")
+                                      .arg(at + 2)
+                                      .arg(key == "LAN" ? "ExtTransList" : key)))
+            << told.toStdString();
+    }
 }
 
 // A byte order mark before the header, as an editor that saved the file may put there. It made
