@@ -104,6 +104,19 @@ public:
     const QHash<const TDevice*, QString>& namedObjects() const { return named_; }
 
 private:
+    // A password line as read. `restAt`: the line its rest stood on after a line end split it
+    // (0: none), negative when the split lay in its key and the two parts gave the line whole.
+    // `keyInValueAt`: where a key stands in a value no longer than a password
+    // ("@XTPC=x@XTCC=96"), for the line after it to tell whether a line end was lost there or the
+    // user typed it (0: none). `rawAt`: its place in passwordRaw_.
+    struct StoredPasswordLine {
+        int lineNo;
+        QByteArray bytes;
+        int restAt = 0;
+        qsizetype keyInValueAt = 0;
+        qsizetype rawAt = -1;
+    };
+
     // Marks that `value` holds the next line from `at` on (see takeNextLine) and returns the part
     // before; the value as it is for `at` < 0.
     QByteArrayView heldNext(QByteArrayView value, qsizetype at) {
@@ -184,17 +197,6 @@ private:
     void settleObjects();
     void settleModules();
     void settleViews();
-    struct StoredPasswordLine {
-        int lineNo;
-        QByteArray bytes;
-        // The line its rest stood on after a line end split it (0: none); negative when the
-        // split lay in its key and the two parts gave the line whole.
-        int restAt = 0;
-        // Where a key stands in a value no longer than a password ("@XTPC=x@XTCC=96"): the line
-        // after it tells whether a line end was lost there or the user typed it (0: none).
-        qsizetype keyInValueAt = 0;
-        qsizetype rawAt = -1;  // its place in passwordRaw_
-    };
     QByteArray gatherPassword(QByteArray line, int lineNo, bool inBlock);
     void settleShortJoins(QList<StoredPasswordLine>& lines);
     bool passwordRest(QByteArrayView whole, int lineNo);
