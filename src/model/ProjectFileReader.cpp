@@ -362,9 +362,13 @@ QByteArrayView keyNameOf(QByteArrayView line) {
 }
 
 // Whether `at` in a macro line stands inside a string literal: after an odd number of double
-// quotes (a doubled quote inside a literal counts twice, and so leaves it as it was).
+// quotes (a doubled quote inside a literal counts twice, and so leaves it as it was), with a quote
+// after it that closes the literal. A quote nothing closes opens none: a comment's inch sign
+// ("** Anzeige 7\" im Flur") or a string the user left open, which a lost line end may have
+// joined with the next line as well as any other.
 bool insideLiteral(QByteArrayView line, qsizetype at) {
-    return std::count(line.begin(), line.begin() + at, '"') % 2 != 0;
+    const auto before = std::count(line.begin(), line.begin() + at, '"');
+    return before % 2 != 0 && (before + std::count(line.begin() + at, line.end(), '"')) % 2 == 0;
 }
 
 // Whether a tag line begins what the writer puts after an object's "@C": another object, the

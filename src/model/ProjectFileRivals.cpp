@@ -364,8 +364,8 @@ bool standAsPlaced(const QList<TListKey>& lines, const QList<TListKey>& placed) 
 
 }  // namespace
 
-// Of two views of one name, the one the rest of the file agrees with stays, where the first
-// stood; on a tie the first, and the note says so. A view is mostly named as its picture. And a
+// Of two views of one name, the one the rest of the file agrees with stays, where its own line
+// stands among the views; on a tie the first, and the note says so. A view is mostly named as its picture. And a
 // damaged name line leaves the placements on the view it was naming a view the file no longer
 // holds: when exactly one such name is left, one of the two was that view, but the placements
 // do not say which. Only the order can: objects placed room after room name the views first in
@@ -432,7 +432,15 @@ void ProjectReader::settleViews() {
         if (secondWeight > firstWeight) {
             viewNotes_ << QString::fromUtf8(kViewRivalReplaced)
                               .arg(name, second->Picture, secondLine, first->Picture);
-            ViewList.SetObject(at, std::move(second));
+            // The view that stays keeps its own place among the views, not the damaged line's:
+            // their order is the view menu's, and the first is shown at start.
+            ViewList.Delete(at);
+            const int ownLine = viewLines_.value(second.get());
+            int to = 0;
+            while (to < ViewList.Count() &&
+                   viewLines_.value(ViewList.Objects(to).get()) < ownLine)
+                ++to;
+            ViewList.Insert(to, name, std::move(second));
         } else if (firstWeight > secondWeight) {
             viewNotes_ << QString::fromUtf8(kViewRivalKept)
                               .arg(name, first->Picture, second->Picture, secondLine);

@@ -580,4 +580,49 @@ TEST_F(ProjectFileRivals, TwoItemsNothingTellsApartKeepTheFirstAndSaySo) {
     EXPECT_EQ(ViewList.Objects(0)->Color, 255);
 }
 
+
+// A view whose name line was damaged into the name of a view further on, the picture telling the
+// two apart: the undamaged view stays where its own line stands among the views. The order of the
+// views is the order of the view menu, and the first is the view shown at start; taking the
+// damaged line's place moved the undamaged view ahead of the views between the two lines, and a
+// save wrote it there.
+TEST_F(ProjectFileRivals, AViewKeptOverItsDamagedCopyKeepsItsOwnPlaceAmongTheViews) {
+    const struct {
+        const char* face;
+        const char* line;
+        const char* damaged;
+        QStringList order;  // the views after the load
+    } cases[] = {
+        {"the first into the third", " View=Raum0;grundriss_eg.jpg;16777215",
+         " View=Raum3;grundriss_eg.jpg;16777215", {"Raum1", "Raum3", "Garten"}},
+        {"the second into the last", " View=Raum1;plan_og.jpg;255", " View=Garten;plan_og.jpg;255",
+         {"Raum0", "Raum3", "Garten"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.face);
+        clearModel();
+        addHouseView("Raum0", "grundriss_eg.jpg", 16777215);
+        addHouseView("Raum1", "plan_og.jpg", 255);
+        addHouseView("Raum3", "Raum3.bmp", 65280);
+        addHouseView("Garten", "Bilder\\garten.png", 8421504);
+        QStringList lines = saved();
+        const int at = lines.indexOf(QString::fromLatin1(c.line));
+        ASSERT_GE(at, 0);
+        lines[at] = QString::fromLatin1(c.damaged);
+        clearModel();
+        writeHouse(dir + "/Haus.SPG", plainHouse(lines));
+        ASSERT_TRUE(LoadProject(dir + "/Haus.SPG"));
+        const QString boxes = TestPort().BoxTexts().join('\n');
+        EXPECT_FALSE(boxes.contains(u"nichts in der Datei unterscheidet")) << boxes.toStdString();
+        EXPECT_EQ(ViewList.Keys(), c.order);
+        ASSERT_TRUE(SaveProject(dir + "/Haus.SPG"));
+        clearModel();
+        ASSERT_TRUE(LoadProject(dir + "/Haus.SPG"));
+        EXPECT_EQ(ViewList.Keys(), c.order);
+        const int kept = ViewList.IndexOf(c.order.last());
+        ASSERT_GE(kept, 0);
+        EXPECT_EQ(ViewList.Objects(kept)->Picture, "Bilder\\garten.png");
+    }
+}
+
 }  // namespace

@@ -822,6 +822,21 @@ TEST_F(ReaderCheck, AFreeTextJoinedWithTheLineAfterItIsTold) {
              o.Noti = {"Wartung", "Filter"};
          },
          " *Pgm=Flur:=0"},
+        // A quote no other closes opens no string: a comment's inch sign, a string left open.
+        // Such a line joined with the first note lost that note without a word, and the save
+        // wrote it back inside the macro line.
+        {"a macro comment with an inch sign and the first note",
+         [](TPSObj& o, TDevice&, TPSModul&) {
+             o.Pgm = {"-Flur:=1", "-** Anzeige 7\" im Flur"};
+             o.Noti = {"Wartung", "Filter"};
+         },
+         " *Pgm=** Anzeige 7\" im Flur"},
+        {"a macro line whose string is left open and the only note",
+         [](TPSObj& o, TDevice&, TPSModul&) {
+             o.Pgm = {"-Text:=\"Flur"};
+             o.Noti = {"Wartung"};
+         },
+         " *Pgm=Text:=\"Flur"},
         {"the last macro line and the only time table row",
          [](TPSObj& o, TDevice&, TPSModul&) {
              o.Pgm = {"-Flur:=1"};
