@@ -292,7 +292,8 @@ bool isPlacement(QByteArrayView line) {
 constexpr std::array<bool, 256> kTagEnds = [] {
     std::array<bool, 256> ends{};
     for (const TagRow& row : kTags)
-        ends[static_cast<unsigned char>(row.tag[std::char_traits<char>::length(row.tag) - 1])] = true;
+        ends[static_cast<unsigned char>(row.tag[std::char_traits<char>::length(row.tag) - 1])] =
+            true;
     return ends;
 }();
 

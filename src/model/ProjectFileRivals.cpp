@@ -365,16 +365,16 @@ bool standAsPlaced(const QList<TListKey>& lines, const QList<TListKey>& placed) 
 }  // namespace
 
 // Of two views of one name, the one the rest of the file agrees with stays, where its own line
-// stands among the views; on a tie the first, and the note says so. A view is mostly named as
-// its picture. And a damaged name line leaves the placements on the view it was naming a view
-// the file no longer holds: when exactly one such name is left, one of the two was that view,
-// but the placements do not say which. Only the order can: objects placed room after room name the views first in
-// the order the views stand. So where one reading of the two lines (the first was the missing
-// view, or the second was) puts every placed view where the placements first name it and the
-// other does not, that reading is taken. Objects placed one floor, then another and back name
-// the views in an order of their own, which mostly agrees with neither reading: then nothing
-// tells the two apart. (Where it agrees with the wrong one, the file is the very file a house
-// whose views stand in that order would give, placed room after room: nothing could tell.)
+// stands among the views; on a tie the first, and the note says so. A view is mostly named as its
+// picture. And a damaged name line leaves the placements on the view it was naming a view the file
+// no longer holds: when exactly one such name is left, one of the two was that view, but the
+// placements do not say which. Only the order can: objects placed room after room name the views
+// first in the order the views stand. So where one reading of the two lines (the first was the
+// missing view, or the second was) puts every placed view where the placements first name it and
+// the other does not, that reading is taken. Objects placed one floor, then another and back name
+// the views in an order of their own, which mostly agrees with neither reading: then nothing tells
+// the two apart. (Where it agrees with the wrong one, the file is the very file a house whose views
+// stand in that order would give, placed room after room: nothing could tell.)
 void ProjectReader::settleViews() {
     constexpr char kViewRivalKept[] =
         "Zwei Ansichten heißen %1: die mit dem Bild „%2“ bleibt; die mit dem Bild „%3“ aus "
