@@ -354,9 +354,12 @@ QByteArrayView keyNameOf(QByteArrayView line) {
     if (row->section == Section::Plan) return isPlacement(line);
     const QByteArrayView name = keyNameOf(line);
     const bool keyed = !name.isNull();
-    if (row->section == textSection &&
-        (textSection == Section::Module || textSection == Section::Device))
-        return name == (textSection == Section::Module ? "MName" : "DNam");
+    if (row->section == textSection) {
+        // An object has one transmission list: its tag never follows an entry.
+        if (textSection == Section::ExtTrans) return false;
+        if (textSection == Section::Module || textSection == Section::Device)
+            return name == (textSection == Section::Module ? "MName" : "DNam");
+    }
     switch (row->section) {
         case Section::Module:
             return keyed && findKey(kModuleKeys, name);
@@ -1173,8 +1176,10 @@ void ProjectReader::judgeHeldText(QByteArrayView line, bool isTag) {
         joined = opensTagSection(held.tag, line, section_);
     } else {
         // The writer puts "@Device" under every module's keys, devices or none: a module's
-        // text ending in it and followed by another tag held that line.
-        joined = QByteArrayView(held.tag) == "@Device" && !line.startsWith("@Device");
+        // text ending in it and followed by another tag held that line. An object's text is
+        // followed by a tag of its own ("@Plan", "@C") wherever it ends.
+        joined = section_ == Section::Module && QByteArrayView(held.tag) == "@Device" &&
+                 !line.startsWith("@Device");
     }
     if (joined) tellHeld(held.textKey, held.lineNo);
 }

@@ -785,6 +785,21 @@ const SoundTextCase kSoundTextCases[] = {
      [](TPSObj& o, TDevice&, TPSModul&) { o.OBez = "Sender ExtTrans=1"; }},
     {"device description holding a data word's line",
      [](TPSObj&, TDevice& d, TPSModul&) { d.DBez = "Wert Data1=4"; }},
+    {"note ending in the devices' tag, the placements after it",
+     [](TPSObj& o, TDevice&, TPSModul&) {
+         o.Noti = {"siehe @Device"};
+         o.Plan.append(TPlan{"Keller", 1, 2, 3, 4});
+     }},
+    {"last transmission entry ending in the devices' tag",
+     [](TPSObj& o, TDevice&, TPSModul&) {
+         o.ExtTrans = true;
+         o.ExtTransList = {"LAN", "WLAN @Device"};
+     }},
+    {"transmission entry ending in its list's tag, another after it",
+     [](TPSObj& o, TDevice&, TPSModul&) {
+         o.ExtTrans = true;
+         o.ExtTransList = {"LAN @ExtTransList", "WLAN"};
+     }},
     {"variable line ending in a list tag",
      [](TPSObj& o, TDevice&, TPSModul&) { o.VarDef = {"X @UsrBMPDefs"}; }},
     {"time table row ending in the placements' tag",
