@@ -1141,13 +1141,18 @@ QByteArrayView ProjectReader::heldInValue(QByteArrayView value, const Key<Item>&
     if (const qsizetype blank = keyLineInText(value, keys); blank >= 0) {
         const QByteArrayView rest = value.sliced(blank + 1);
         const Key<Item>* held = findKey(keys, rest.first(rest.indexOf('=')));
-        // A key that stands on many lines (an entry of a list) proves nothing by its line: the
-        // line after the text tells (see judgeHeldText). Only a key the writer may put on the
-        // line right after the text's own can be a joined line: one written in every block
-        // between them, or the text's own key, makes it the user's.
-        if (!mayFollow(k, *held)) return value;
-        if (held->form == Form::Lines || held->form == Form::ProgramLines ||
-            held->form == Form::TimeTable)
+        // Only a key the writer may put on the line right after the text's own can be a joined
+        // line: one written in every block between them, or the text's own key, makes it the
+        // user's; so does a flag or main object with nothing after its "=", which the writer
+        // writes only when it has something to say. A key that stands on many lines (an entry
+        // of a list) proves nothing by its line: the line after the text tells (see
+        // judgeHeldText).
+        const bool list = held->form == Form::Lines || held->form == Form::ProgramLines ||
+                          held->form == Form::TimeTable;
+        if (!mayFollow(k, *held) ||
+            (!list && !ruleOf(held->form).inEveryBlock && rest.endsWith('=')))
+            return value;
+        if (list)
             holdText(k.name, nullptr, held - std::begin(keys));
         else
             heldKeys_.append({k.name, lineNo_, uint64_t{1} << (held - std::begin(keys))});

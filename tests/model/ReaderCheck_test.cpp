@@ -800,6 +800,12 @@ const SoundTextCase kSoundTextCases[] = {
          o.ExtTrans = true;
          o.ExtTransList = {"LAN @ExtTransList", "WLAN"};
      }},
+    {"system variables ending in a key without a value",
+     [](TPSObj& o, TDevice&, TPSModul&) { o.OSysVars = "Ä OMainObj="; }},
+    {"serial number holding an object's list key",
+     [](TPSObj&, TDevice&, TPSModul& m) { m.SerNo = "A *Pgm=x"; }},
+    {"device extra information holding the next key's line",
+     [](TPSObj&, TDevice& d, TPSModul&) { d.DZInfo = "z DONam=Flur"; }},
     {"variable line ending in a list tag",
      [](TPSObj& o, TDevice&, TPSModul&) { o.VarDef = {"X @UsrBMPDefs"}; }},
     {"time table row ending in the placements' tag",
@@ -917,6 +923,15 @@ TEST_F(ReaderCheck, AFreeTextJoinedWithTheLineAfterItIsTold) {
          [](TPSObj& o, TDevice&, TPSModul&) { o.OBez = "a ObjNr=5"; }, " OBez=a ObjNr=5"},
         {"a device description holding its place's key and the place",
          [](TPSObj&, TDevice& d, TPSModul&) { d.DBez = "b DZInfo=1"; }, " DBez=b DZInfo=1"},
+        {"the only time table row and the placements' tag",
+         [](TPSObj& o, TDevice&, TPSModul&) {
+             o.TimT = QStringList{"1;Mo;08:00;0"};
+             o.Plan.append(TPlan{"Keller", 1, 2, 3, 4});
+         },
+         " *TimT=1;Mo;08:00;0"},
+        {"a display name with umlauts and a key, and the kind",
+         [](TPSObj& o, TDevice&, TPSModul&) { o.OBez = "Tür ObjNr=5 Größe"; },
+         " OBez=Tür ObjNr=5 Größe"},
         {"the system variables and the main object",
          [](TPSObj& o, TDevice&, TPSModul&) { o.OSysVars = "V1"; }, " OSysVars=V1"},
         {"the last variable line and the only time table row",
