@@ -211,11 +211,12 @@ constexpr bool splitsAtJoin(const Key<Item>& k) {
     return !ruleOf(k.form).freeText;
 }
 
-// Where in a text the last key line of its block begins (" KEY="); -1 when nowhere. A lost line
-// end puts the next line after the whole text, so a key the user typed may stand before it. A
-// text holds few "=" and many blanks: each "=" is looked back from, as far as the longest key.
-template <typename Item, size_t N>
-qsizetype keyLineInText(QByteArrayView value, const Key<Item> (&keys)[N]) {
+// Where in a text the last key line of its block that `mayBeJoined` accepts begins (" KEY=");
+// -1 when nowhere. A lost line end puts the next line after the whole text, so a key the user
+// typed may stand before it, and the joined line's own value may hold one after it. A text holds
+// few "=" and many blanks: each "=" is looked back from, as far as the longest key.
+template <typename Item, size_t N, typename Accept>
+qsizetype keyLineInText(QByteArrayView value, const Key<Item> (&keys)[N], Accept mayBeJoined) {
     constexpr qsizetype kLongestKey = 12;
     const char* const begin = value.data();
     const char* const end = begin + value.size();
@@ -224,7 +225,8 @@ qsizetype keyLineInText(QByteArrayView value, const Key<Item> (&keys)[N]) {
          eq = static_cast<const char*>(memchr(eq + 1, '=', end - eq - 1))) {
         for (const char* blank = eq - 2; blank >= begin && eq - blank <= kLongestKey; --blank) {
             if (*blank != ' ') continue;
-            if (findKey(keys, QByteArrayView(blank + 1, eq - blank - 1))) last = blank - begin;
+            if (const Key<Item>* k = findKey(keys, QByteArrayView(blank + 1, eq - blank - 1)))
+                if (mayBeJoined(*k, eq + 1 == end)) last = blank - begin;
             break;
         }
     }
@@ -249,6 +251,10 @@ constexpr uint64_t alwaysWritten(const Key<Item> (&keys)[N]) {
 
 template <typename Item>
 constexpr uint64_t kAlwaysWritten = alwaysWritten(KeyTable<Item>::keys);
+
+constexpr bool standsOnManyLines(Form form) {
+    return form == Form::Lines || form == Form::ProgramLines || form == Form::TimeTable;
+}
 
 // Whether the writer may write `next`'s line right after `text`'s: it comes later in the block,
 // and no key between them is one written in every block.
@@ -1138,21 +1144,20 @@ template <typename Item, size_t N>
 QByteArrayView ProjectReader::heldInValue(QByteArrayView value, const Key<Item>& k,
                                           const Key<Item> (&keys)[N]) {
     if (splitsAtJoin(k)) return heldNext(value, joinInValue(value, keys));
-    if (const qsizetype blank = keyLineInText(value, keys); blank >= 0) {
+    // Only a key the writer may put on the line right after the text's own can be a joined line:
+    // one written in every block between them, or the text's own key, makes it the user's; so
+    // does a flag or main object with nothing after its "=", which the writer writes only when
+    // it has something to say.
+    const auto mayBeJoined = [&k](const Key<Item>& held, bool noValue) {
+        return mayFollow(k, held) &&
+               (standsOnManyLines(held.form) || ruleOf(held.form).inEveryBlock || !noValue);
+    };
+    if (const qsizetype blank = keyLineInText(value, keys, mayBeJoined); blank >= 0) {
         const QByteArrayView rest = value.sliced(blank + 1);
         const Key<Item>* held = findKey(keys, rest.first(rest.indexOf('=')));
-        // Only a key the writer may put on the line right after the text's own can be a joined
-        // line: one written in every block between them, or the text's own key, makes it the
-        // user's; so does a flag or main object with nothing after its "=", which the writer
-        // writes only when it has something to say. A key that stands on many lines (an entry
-        // of a list) proves nothing by its line: the line after the text tells (see
-        // judgeHeldText).
-        const bool list = held->form == Form::Lines || held->form == Form::ProgramLines ||
-                          held->form == Form::TimeTable;
-        if (!mayFollow(k, *held) ||
-            (!list && !ruleOf(held->form).inEveryBlock && rest.endsWith('=')))
-            return value;
-        if (list)
+        // A key that stands on many lines (an entry of a list) proves nothing by its line: the
+        // line after the text tells (see judgeHeldText).
+        if (standsOnManyLines(held->form))
             holdText(k.name, nullptr, held - std::begin(keys));
         else
             heldKeys_.append({k.name, lineNo_, uint64_t{1} << (held - std::begin(keys))});

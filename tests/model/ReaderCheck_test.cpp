@@ -932,6 +932,12 @@ TEST_F(ReaderCheck, AFreeTextJoinedWithTheLineAfterItIsTold) {
         {"a display name with umlauts and a key, and the kind",
          [](TPSObj& o, TDevice&, TPSModul&) { o.OBez = "Tür ObjNr=5 Größe"; },
          " OBez=Tür ObjNr=5 Größe"},
+        {"a type text and the next one, which holds a later key",
+         [](TPSObj& o, TDevice&, TPSModul&) {
+             o.OTypInfo = "t";
+             o.OZustInfo = "Zustand ObjNr=5";
+         },
+         " OTypInfo=t"},
         {"the system variables and the main object",
          [](TPSObj& o, TDevice&, TPSModul&) { o.OSysVars = "V1"; }, " OSysVars=V1"},
         {"the last variable line and the only time table row",
