@@ -211,22 +211,26 @@ constexpr bool splitsAtJoin(const Key<Item>& k) {
     return !ruleOf(k.form).freeText;
 }
 
-// Where in a text a key line of its block begins (" KEY="); -1 when nowhere. A text holds few
-// "=" and many blanks: each "=" is looked back from, as far as the longest key.
-template <typename Item, size_t N>
-qsizetype keyLineInText(QByteArrayView value, const Key<Item> (&keys)[N]) {
+// Where in a text the last key line of its block that `mayBeJoined` accepts begins (" KEY=");
+// -1 when nowhere. A lost line end puts the next line after the whole text, so a key the user
+// typed may stand before it, and the joined line's own value may hold one after it. A text holds
+// few "=" and many blanks: each "=" is looked back from, as far as the longest key.
+template <typename Item, size_t N, typename Accept>
+qsizetype keyLineInText(QByteArrayView value, const Key<Item> (&keys)[N], Accept mayBeJoined) {
     constexpr qsizetype kLongestKey = 12;
     const char* const begin = value.data();
     const char* const end = begin + value.size();
+    qsizetype last = -1;
     for (const char* eq = static_cast<const char*>(memchr(begin, '=', value.size())); eq;
          eq = static_cast<const char*>(memchr(eq + 1, '=', end - eq - 1))) {
         for (const char* blank = eq - 2; blank >= begin && eq - blank <= kLongestKey; --blank) {
             if (*blank != ' ') continue;
-            if (findKey(keys, QByteArrayView(blank + 1, eq - blank - 1))) return blank - begin;
+            if (const Key<Item>* k = findKey(keys, QByteArrayView(blank + 1, eq - blank - 1)))
+                if (mayBeJoined(*k, eq + 1 == end)) last = blank - begin;
             break;
         }
     }
-    return -1;
+    return last;
 }
 
 template <typename Item>
@@ -247,6 +251,18 @@ constexpr uint64_t alwaysWritten(const Key<Item> (&keys)[N]) {
 
 template <typename Item>
 constexpr uint64_t kAlwaysWritten = alwaysWritten(KeyTable<Item>::keys);
+
+constexpr bool standsOnManyLines(Form form) {
+    return form == Form::Lines || form == Form::ProgramLines || form == Form::TimeTable;
+}
+
+// Whether the writer may write `next`'s line right after `text`'s: it comes later in the block,
+// and no key between them is one written in every block.
+template <typename Item>
+bool mayFollow(const Key<Item>& text, const Key<Item>& next) {
+    if (&next <= &text) return false;
+    return std::none_of(&text + 1, &next, [](const Key<Item>& k) { return writtenAlways(k); });
+}
 
 // Whether `text` ends in a view line's colour field: ";" and decimal digits, perhaps signed.
 bool endsInColour(QByteArrayView text) {
@@ -335,13 +351,21 @@ QByteArrayView keyNameOf(QByteArrayView line) {
 
 // Whether `line`, a key line read right after a text that ended in `tag`, is a line of the tag's
 // section that the text's block has no key for: then the tag's own line was joined to the text.
-// Where the text's block, the tag's own line or another tag follows, the tag is the user's.
-[[gnu::cold]] bool opensTagSection(const char* tag, QByteArrayView line) {
+// Where the text's block, the tag's own line or another tag follows, the tag is the user's. A
+// module's or device's text that ends in its own section's tag is followed by its block's next
+// key: only the name line that starts a block of that section shows the join.
+[[gnu::cold]] bool opensTagSection(const char* tag, QByteArrayView line, Section textSection) {
     const auto row = std::find_if(std::begin(kTags), std::end(kTags),
                                   [tag](const TagRow& r) { return r.tag == tag; });
     if (row->section == Section::Plan) return isPlacement(line);
     const QByteArrayView name = keyNameOf(line);
     const bool keyed = !name.isNull();
+    if (row->section == textSection) {
+        // An object has one transmission list: its tag never follows an entry.
+        if (textSection == Section::ExtTrans) return false;
+        if (textSection == Section::Module || textSection == Section::Device)
+            return name == (textSection == Section::Module ? "MName" : "DNam");
+    }
     switch (row->section) {
         case Section::Module:
             return keyed && findKey(kModuleKeys, name);
@@ -1120,15 +1144,20 @@ template <typename Item, size_t N>
 QByteArrayView ProjectReader::heldInValue(QByteArrayView value, const Key<Item>& k,
                                           const Key<Item> (&keys)[N]) {
     if (splitsAtJoin(k)) return heldNext(value, joinInValue(value, keys));
-    if (const qsizetype blank = keyLineInText(value, keys); blank >= 0) {
+    // Only a key the writer may put on the line right after the text's own can be a joined line:
+    // one written in every block between them, or the text's own key, makes it the user's; so
+    // does a flag or main object with nothing after its "=", which the writer writes only when
+    // it has something to say.
+    const auto mayBeJoined = [&k](const Key<Item>& held, bool noValue) {
+        return mayFollow(k, held) &&
+               (standsOnManyLines(held.form) || ruleOf(held.form).inEveryBlock || !noValue);
+    };
+    if (const qsizetype blank = keyLineInText(value, keys, mayBeJoined); blank >= 0) {
         const QByteArrayView rest = value.sliced(blank + 1);
         const Key<Item>* held = findKey(keys, rest.first(rest.indexOf('=')));
         // A key that stands on many lines (an entry of a list) proves nothing by its line: the
-        // line after the text tells (see judgeHeldText). The text's own key is told at once.
-        if (held == &k)
-            tellHeld(k.name);
-        else if (held->form == Form::Lines || held->form == Form::ProgramLines ||
-                 held->form == Form::TimeTable)
+        // line after the text tells (see judgeHeldText).
+        if (standsOnManyLines(held->form))
             holdText(k.name, nullptr, held - std::begin(keys));
         else
             heldKeys_.append({k.name, lineNo_, uint64_t{1} << (held - std::begin(keys))});
@@ -1154,11 +1183,13 @@ void ProjectReader::judgeHeldText(QByteArrayView line, bool isTag) {
         const Key<TPSObj>* next = isTag ? nullptr : findKey(kObjectKeys, keyNameOf(line));
         joined = !next || next - std::begin(kObjectKeys) >= held.listRow;
     } else if (!isTag) {
-        joined = opensTagSection(held.tag, line);
+        joined = opensTagSection(held.tag, line, section_);
     } else {
         // The writer puts "@Device" under every module's keys, devices or none: a module's
-        // text ending in it and followed by another tag held that line.
-        joined = QByteArrayView(held.tag) == "@Device" && !line.startsWith("@Device");
+        // text ending in it and followed by another tag held that line. An object's text is
+        // followed by a tag of its own ("@Plan", "@C") wherever it ends.
+        joined = section_ == Section::Module && QByteArrayView(held.tag) == "@Device" &&
+                 !line.startsWith("@Device");
     }
     if (joined) tellHeld(held.textKey, held.lineNo);
 }

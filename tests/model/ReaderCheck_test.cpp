@@ -759,6 +759,60 @@ const SoundTextCase kSoundTextCases[] = {
      [](TPSObj&, TDevice&, TPSModul& m) { m.SerNo = "A1 MID=7"; }},
     {"serial number ending in the devices' tag",
      [](TPSObj&, TDevice&, TPSModul& m) { m.SerNo = "SN @Device"; }},
+    {"display name holding a key written only when set",
+     [](TPSObj& o, TDevice&, TPSModul&) { o.OBez = "Kanal PanelCh=3"; }},
+    {"display name holding its own key",
+     [](TPSObj& o, TDevice&, TPSModul&) { o.OBez = "alt OBez=Flur"; }},
+    {"display name holding two keys, umlauts around them",
+     [](TPSObj& o, TDevice&, TPSModul&) { o.OBez = "Küche ObjNr=5 Größe OArt=1 Tür"; }},
+    {"display name starting with a key and a tag after it",
+     [](TPSObj& o, TDevice&, TPSModul&) { o.OBez = " Typ=x @Module"; }},
+    {"device description holding two device keys, the last one unwritten",
+     [](TPSObj&, TDevice& d, TPSModul&) { d.DBez = "x DOrt=a DAdr4=5"; }},
+    {"device place ending in the devices' tag",
+     [](TPSObj&, TDevice& d, TPSModul&) { d.DOrt = "Ecke @Device"; }},
+    {"device description ending in the devices' tag",
+     [](TPSObj&, TDevice& d, TPSModul&) { d.DBez = "Ecke @Device"; }},
+    {"module text ending in the modules' tag",
+     [](TPSObj&, TDevice&, TPSModul& m) { m.MResNam = "Res @Module"; }},
+    {"module text ending in the next module's tag",
+     [](TPSObj&, TDevice&, TPSModul& m) { m.MIDSTR = "Res @ModNext"; }},
+    {"device description holding a key of a module",
+     [](TPSObj&, TDevice& d, TPSModul&) { d.DBez = "Modul MID=7"; }},
+    {"note holding the transmission flag's line, not at its end",
+     [](TPSObj& o, TDevice&, TPSModul&) { o.Noti = {"a ExtTrans=1 b"}; }},
+    {"display name holding the transmission flag's line, the flag unset",
+     [](TPSObj& o, TDevice&, TPSModul&) { o.OBez = "Sender ExtTrans=1"; }},
+    {"device description holding a data word's line",
+     [](TPSObj&, TDevice& d, TPSModul&) { d.DBez = "Wert Data1=4"; }},
+    {"note ending in the devices' tag, the placements after it",
+     [](TPSObj& o, TDevice&, TPSModul&) {
+         o.Noti = {"siehe @Device"};
+         o.Plan.append(TPlan{"Keller", 1, 2, 3, 4});
+     }},
+    {"last transmission entry ending in the devices' tag",
+     [](TPSObj& o, TDevice&, TPSModul&) {
+         o.ExtTrans = true;
+         o.ExtTransList = {"LAN", "WLAN @Device"};
+     }},
+    {"transmission entry ending in its list's tag, another after it",
+     [](TPSObj& o, TDevice&, TPSModul&) {
+         o.ExtTrans = true;
+         o.ExtTransList = {"LAN @ExtTransList", "WLAN"};
+     }},
+    {"system variables ending in a key without a value",
+     [](TPSObj& o, TDevice&, TPSModul&) { o.OSysVars = "Ä OMainObj="; }},
+    {"serial number holding an object's list key",
+     [](TPSObj&, TDevice&, TPSModul& m) { m.SerNo = "A *Pgm=x"; }},
+    {"device extra information holding the next key's line",
+     [](TPSObj&, TDevice& d, TPSModul&) { d.DZInfo = "z DONam=Flur"; }},
+    {"variable line ending in a list tag",
+     [](TPSObj& o, TDevice&, TPSModul&) { o.VarDef = {"X @UsrBMPDefs"}; }},
+    {"time table row ending in the placements' tag",
+     [](TPSObj& o, TDevice&, TPSModul&) {
+         o.TimT = QStringList{"1;Mo;08:00;@Plan"};
+         o.Plan.append(TPlan{"Keller", 1, 2, 3, 4});
+     }},
 };
 
 // A small house: a view "Keller", the object "Flur" bound to the one device of module "Flur".
@@ -864,6 +918,40 @@ TEST_F(ReaderCheck, AFreeTextJoinedWithTheLineAfterItIsTold) {
              o.ExtTransList = {"LAN"};
          },
          " *Pgm=Flur:=1"},
+        {"the display name and the kind", [](TPSObj&, TDevice&, TPSModul&) {}, " OBez=Flur"},
+        {"a display name holding a later key and the kind",
+         [](TPSObj& o, TDevice&, TPSModul&) { o.OBez = "a ObjNr=5"; }, " OBez=a ObjNr=5"},
+        {"a device description holding its place's key and the place",
+         [](TPSObj&, TDevice& d, TPSModul&) { d.DBez = "b DZInfo=1"; }, " DBez=b DZInfo=1"},
+        {"the only time table row and the placements' tag",
+         [](TPSObj& o, TDevice&, TPSModul&) {
+             o.TimT = QStringList{"1;Mo;08:00;0"};
+             o.Plan.append(TPlan{"Keller", 1, 2, 3, 4});
+         },
+         " *TimT=1;Mo;08:00;0"},
+        {"a display name with umlauts and a key, and the kind",
+         [](TPSObj& o, TDevice&, TPSModul&) { o.OBez = "Tür ObjNr=5 Größe"; },
+         " OBez=Tür ObjNr=5 Größe"},
+        {"a type text and the next one, which holds a later key",
+         [](TPSObj& o, TDevice&, TPSModul&) {
+             o.OTypInfo = "t";
+             o.OZustInfo = "Zustand ObjNr=5";
+         },
+         " OTypInfo=t"},
+        {"the system variables and the main object",
+         [](TPSObj& o, TDevice&, TPSModul&) { o.OSysVars = "V1"; }, " OSysVars=V1"},
+        {"the last variable line and the only time table row",
+         [](TPSObj& o, TDevice&, TPSModul&) {
+             o.VarDef = {"X", "Y"};
+             o.TimT = QStringList{"1;Mo;08:00;0"};
+         },
+         " *VarDef=Y"},
+        {"a device's place and its extra information",
+         [](TPSObj&, TDevice& d, TPSModul&) { d.DOrt = "Nord @Device"; }, " DOrt=Nord @Device"},
+        {"a device's extra information and its object",
+         [](TPSObj&, TDevice& d, TPSModul&) { d.DZInfo = "z"; }, " DZInfo=z"},
+        {"a module's id text and its mode",
+         [](TPSObj&, TDevice&, TPSModul& m) { m.MIDSTR = "X1 @Module"; }, " MIDSTR=X1 @Module"},
         {"the serial number and the devices' tag",
          [](TPSObj&, TDevice&, TPSModul& m) { m.SerNo = "SN-1"; }, " SerNo=SN-1"},
         {"the serial number of a module without devices and the devices' tag",
