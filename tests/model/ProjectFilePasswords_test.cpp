@@ -27,7 +27,7 @@ namespace {
 
 constexpr int32_t kLocksAll = 0x0FFFFFFF;
 
-// Passwords no message text holds a piece of.
+// Passwords no message text holds any part of.
 const QString kMaster = QStringLiteral("Qz7Kx2Wp");
 const QString kGuest = QStringLiteral("Gm4Tr8");
 const QString kSecond = QStringLiteral("Zw5Hn1");
@@ -63,7 +63,7 @@ struct Protection {
     };
     std::vector<Entry> entries;
 };
-// Entries tried: the passwords, their pieces a damaged line could leave, and a stranger's.
+// Entries tried: the passwords, the parts of them a damaged line could leave, and a stranger's.
 const QStringList kEntries = {kMaster,      kGuest,       kSecond,      "Qz7K", "x2Wp",
                               "Qz7Kx2Wp@X", "Zw5Hn1@XTC", "Gm4Tr8@XTC", "25",   "fremd"};
 Protection protectionNow() {
