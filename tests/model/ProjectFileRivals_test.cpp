@@ -28,18 +28,6 @@
 
 namespace {
 
-// The lines of a file the program wrote, unscrambled, without the header.
-QStringList houseLines(const QByteArray& file) {
-    QList<QByteArray> lines = ProjectFormat::SplitLines(file);
-    const ProjectFormat::Header h = ProjectFormat::ParseHeader(lines.value(0));
-    QStringList out;
-    for (int i = 1; i < lines.size(); ++i) {
-        ProjectFormat::UnscrambleProjectLine(lines[i], h);
-        out << FromAnsi(lines[i]);
-    }
-    return out;
-}
-
 void writeHouse(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -173,7 +161,7 @@ protected:
         TestPort().Boxes.clear();
     }
     // The lines the model gives now, as a save writes them.
-    static QStringList saved() { return houseLines(BuildProjectBytes(0x80)); }
+    static QStringList saved() { return plainLines(BuildProjectBytes(0x80)); }
 
     // Loads `lines` as a file, then saves and loads that again: every item of `before` whose
     // owners do not hold line `damaged` must come back as it was both times, and anything lost

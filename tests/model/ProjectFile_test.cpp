@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "SavedItems.h"
 #include "ScriptedUserPort.h"
 #include "TestSupport.h"
 #include "model/Globals.h"
@@ -39,18 +40,6 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
-}
-
-// The lines of a saved file with the scrambling undone (header left as written).
-QStringList plainLines(const QByteArray& file) {
-    QList<QByteArray> lines = ProjectFormat::SplitLines(file);
-    const ProjectFormat::Header h = ProjectFormat::ParseHeader(lines.value(0));
-    QStringList out;
-    for (int i = 1; i < lines.size(); ++i) {
-        ProjectFormat::UnscrambleProjectLine(lines[i], h);
-        out << FromAnsi(lines[i]);
-    }
-    return out;
 }
 
 // A plain file with the same content: header without the leading ".", lines unscrambled.

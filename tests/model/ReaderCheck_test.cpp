@@ -32,17 +32,6 @@
 namespace reader_check {
 namespace {
 
-QStringList plainLines(const QByteArray& file) {
-    QList<QByteArray> lines = ProjectFormat::SplitLines(file);
-    const ProjectFormat::Header h = ProjectFormat::ParseHeader(lines.value(0));
-    QStringList out;
-    for (int i = 1; i < lines.size(); ++i) {
-        ProjectFormat::UnscrambleProjectLine(lines[i], h);
-        out << FromAnsi(lines[i]);
-    }
-    return out;
-}
-
 QByteArray plainFile(const QStringList& lines, const QByteArray& end = "\r\n") {
     return "@V=TLK20" + end + ToAnsi(lines.join(QString::fromLatin1(end))) + end;
 }

@@ -7,6 +7,21 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/ProjectFormat.h"
+#include "model/Text1252.h"
+
+// The lines of a saved file with the scrambling undone, without the header.
+inline QStringList plainLines(const QByteArray& file) {
+    QList<QByteArray> lines = ProjectFormat::SplitLines(file);
+    const ProjectFormat::Header h = ProjectFormat::ParseHeader(lines.value(0));
+    QStringList out;
+    for (int i = 1; i < lines.size(); ++i) {
+        ProjectFormat::UnscrambleProjectLine(lines[i], h);
+        out << FromAnsi(lines[i]);
+    }
+    return out;
+}
+
 // The items of a plain file by kind and name with their lines; each item also owns the lines of
 // what goes with it (a device its module's and its object's), so damage to one of those spares
 // none of them.
