@@ -303,83 +303,60 @@ TEST_F(ReaderCheck, DamageOnTheVillaLosesNoUndamagedItem) {
             return b.replace(f, ToAnsi(QString::fromUtf8(to)));
         };
     };
+    // The block line `first` begins (up to `ends`, and `along` lines after it: a module's
+    // "@ModNext") put again where `to` says, the block left where it was (`doubled`) or taken
+    // out first; `to` is asked of the lines as they are then.
+    using Place = std::function<int(const QStringList&, int at, int end)>;
+    const auto blockAgain = [](const char* first, std::function<bool(const QString&)> ends,
+                               int along, bool doubled, Place to) {
+        return [=](QStringList& l) -> QSet<int> {
+            const int at = lineOf(l, QString::fromUtf8(first));
+            const int end = blockEnd(l, at, ends) + along;
+            const QStringList block = l.mid(at, end - at);
+            if (!doubled) l.remove(at, end - at);
+            const int where = to(l, at, end);
+            for (int i = 0; i < block.size(); ++i) l.insert(where + i, block.at(i));
+            return {};
+        };
+    };
+    const Place atItsEnd = [](const QStringList&, int, int end) { return end; };
+    const Place afterTheModules = [](const QStringList& l, int, int) {
+        return int(l.lastIndexOf("@ModNext")) + 1;
+    };
     const Face faces[] = {
         // Line ends of one kind turned into another in one place.
         {"one CR LF turned into LF", bytesOnly, inBytes(" ObjNr=109\r\n", " ObjNr=109\n"), ""},
         {"one CR LF turned into CR", bytesOnly, inBytes(" ObjNr=109\r\n", " ObjNr=109\r"), ""},
         {"CR alone after a view line", bytesOnly,
          inBytes("og plan.bmp;8421504\r\n", "og plan.bmp;8421504\r"), ""},
-        {"LF alone after a device's name", bytesOnly, inBytes(" DNam=Einfahrt\r\n", " DNam=Einfahrt\n"),
-         ""},
+        {"LF alone after a device's name", bytesOnly,
+         inBytes(" DNam=Einfahrt\r\n", " DNam=Einfahrt\n"), ""},
         {"every line end LF", bytesOnly, [](QByteArray b) { return b.replace("\r\n", "\n"); }, ""},
         // Blocks doubled or moved.
-        {"an object block twice",
-         [&](QStringList& l) -> QSet<int> {
-             const int at = lineOf(l, "@Object=Eßzimmer");
-             const int end = blockEnd(l, at, isObject);
-             const QStringList copy = l.mid(at, end - at);
-             for (int i = 0; i < copy.size(); ++i) l.insert(end + i, copy.at(i));
-             return {};
-         },
+        {"an object block twice", blockAgain("@Object=Eßzimmer", isObject, 0, true, atItsEnd),
          nullptr, "Eßzimmer"},
-        {"a device block twice",
-         [&](QStringList& l) -> QSet<int> {
-             const int at = lineOf(l, " DNam=Kind_1");
-             const int end = blockEnd(l, at, isDevice);
-             const QStringList copy = l.mid(at, end - at);
-             for (int i = 0; i < copy.size(); ++i) l.insert(end + i, copy.at(i));
-             return {};
-         },
-         nullptr, "Kind_1"},
+        {"a device block twice", blockAgain(" DNam=Kind_1", isDevice, 0, true, atItsEnd), nullptr,
+         "Kind_1"},
         {"a module block twice, at the end of the modules",
-         [&](QStringList& l) -> QSet<int> {
-             const int at = lineOf(l, " MName=Funk2");
-             const int end = blockEnd(l, at, isModule) + 1;
-             const QStringList copy = l.mid(at, end - at);
-             const int to = l.lastIndexOf("@ModNext") + 1;
-             for (int i = 0; i < copy.size(); ++i) l.insert(to + i, copy.at(i));
-             return {};
-         },
-         nullptr, "Funk2"},
-        {"a view line twice", [](QStringList& l) -> QSet<int> {
+         blockAgain(" MName=Funk2", isModule, 1, true, afterTheModules), nullptr, "Funk2"},
+        {"a view line twice",
+         [](QStringList& l) -> QSet<int> {
              const int at = lineOf(l, " View=Außen;garten€.jpg;65280");
              l.insert(at + 1, l.at(at));
              return {};
          },
          nullptr, "Außen"},
         {"an object block moved to the end of the objects",
-         [&](QStringList& l) -> QSet<int> {
-             const int at = lineOf(l, "@Object=Garage_Tor");
-             const int end = blockEnd(l, at, isObject);
-             const QStringList block = l.mid(at, end - at);
-             l.remove(at, end - at);
-             const int to = l.indexOf("@Module");
-             for (int i = 0; i < block.size(); ++i) l.insert(to + i, block.at(i));
-             return {};
-         },
+         blockAgain("@Object=Garage_Tor", isObject, 0, false,
+                    [](const QStringList& l, int, int) { return int(l.indexOf("@Module")); }),
          nullptr, ""},
         {"a device block moved to the end of its module",
-         [&](QStringList& l) -> QSet<int> {
-             const int at = lineOf(l, " DNam=Küche_Insel");
-             const int end = blockEnd(l, at, isDevice);
-             const QStringList block = l.mid(at, end - at);
-             l.remove(at, end - at);
-             const int to = l.indexOf("@ModNext", at);
-             for (int i = 0; i < block.size(); ++i) l.insert(to + i, block.at(i));
-             return {};
-         },
+         blockAgain(
+             " DNam=Küche_Insel", isDevice, 0, false,
+             [](const QStringList& l, int at, int) { return int(l.indexOf("@ModNext", at)); }),
          nullptr, ""},
         {"a module block moved to the end of the modules",
-         [&](QStringList& l) -> QSet<int> {
-             const int at = lineOf(l, " MName=Funk2");
-             const int end = blockEnd(l, at, isModule) + 1;  // with its "@ModNext"
-             const QStringList block = l.mid(at, end - at);
-             l.remove(at, end - at);
-             const int to = l.lastIndexOf("@ModNext") + 1;
-             for (int i = 0; i < block.size(); ++i) l.insert(to + i, block.at(i));
-             return {};
-         },
-         nullptr, ""},
+         blockAgain(" MName=Funk2", isModule, 1, false, afterTheModules), nullptr, ""},
         {"a device's keys in reverse order",
          [&](QStringList& l) -> QSet<int> {
              const int at = lineOf(l, " DNam=Kind_2");
@@ -408,17 +385,17 @@ TEST_F(ReaderCheck, DamageOnTheVillaLosesNoUndamagedItem) {
         // Blanks after a value.
         {"blanks after a number", replaceLine(" ObjNr=113", " ObjNr=113  "), nullptr, nullptr},
         {"blanks after a device address", replaceLine(" DAdr3=39", " DAdr3=39 "), nullptr, nullptr},
-        {"blanks after a view's colour", replaceLine(" View=Außen;garten€.jpg;65280",
-                                                     " View=Außen;garten€.jpg;65280 "),
-         nullptr, nullptr},
+        {"blanks after a view's colour",
+         replaceLine(" View=Außen;garten€.jpg;65280", " View=Außen;garten€.jpg;65280 "), nullptr,
+         nullptr},
         // Lost line ends.
         {"a view joined with the next, its picture holding a blank",
          joinAfter(" View=Erdgeschoß;eg_plan.jpg;16777215"), nullptr, "In der Datei"},
         {"a view whose picture holds a blank joined with the next",
          joinAfter(" View=Obergeschoß;Bilder\\og plan.bmp;8421504"), nullptr, "In der Datei"},
         {"two number keys of a device joined", joinAfter(" DOrdNo=6"), nullptr, "In der Datei"},
-        {"two placements on views with umlauts joined", joinAfter(" Obergeschoß;68;30;48;24"), nullptr,
-         "In der Datei"},
+        {"two placements on views with umlauts joined", joinAfter(" Obergeschoß;68;30;48;24"),
+         nullptr, "In der Datei"},
         {"a device's last key joined with the next device's name", joinAfter(" DAdr3=33"), nullptr,
          "In der Datei"},
         // Two faults at once.
