@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include "model/Convert.h"
 #include "model/Globals.h"
@@ -52,14 +51,6 @@ void addLanUnit(const QString& value) {
     WLIFList.AddObject(e->Key, std::move(unit));
 }
 
-// A line of a plain file an editor saved behind a byte order mark: UTF-8 where it is valid, else
-// the Windows-1252 bytes the editor kept.
-QString editedLine(QByteArrayView bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return decoder.hasError() ? FromAnsi(bytes) : text;
-}
-
 void readFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return;
@@ -68,13 +59,17 @@ void readFile(const QString& path) {
     if (lines.isEmpty()) return;
     // An editor may put a byte order mark before the header; left there, it made a plain file
     // look shifted, and every definition was lost.
-    const bool marked = lines.first().startsWith("\xEF\xBB\xBF");
-    const bool scrambled = !lines.first().sliced(marked ? 3 : 0).startsWith('@');
+    const bool marked = lines.first().startsWith(ProjectFormat::kUtf8Mark);
+    const bool scrambled =
+        !lines.first().sliced(marked ? ProjectFormat::kUtf8Mark.size() : 0).startsWith('@');
     // A plain header is read like any other line and matches nothing.
     for (int i = scrambled ? 1 : 0; i < lines.size(); ++i) {
         QByteArray bytes = lines.at(i);
         if (scrambled) ShiftGlobalDefsLine(bytes, -1);
-        const QString line = marked && !scrambled ? editedLine(bytes) : FromAnsi(bytes);
+        // A line the editor saved as UTF-8 reads as such; one it kept in Windows-1252, as that.
+        const QString line = marked && !scrambled
+                                 ? ProjectFormat::EditedUtf8Line(bytes).value_or(FromAnsi(bytes))
+                                 : FromAnsi(bytes);
         QString value = line;
         if (GetNamedValue("TypDef", value)) {
             addDefinition(TypDefList, value);

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
 #include <exception>
@@ -96,12 +95,11 @@ QString backupName(const QString& file) {
 // when a character without a Windows-1252 byte became "?".
 bool utf8LineAsAnsi(QByteArrayView& line, QByteArray& room) {
     if (std::all_of(line.begin(), line.end(), [](char c) { return (c & 0x80) == 0; })) return false;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(line);
-    if (decoder.hasError()) return false;
-    ToAnsiInto(text, room);
+    const std::optional<QString> text = ProjectFormat::EditedUtf8Line(line);
+    if (!text) return false;
+    ToAnsiInto(*text, room);
     line = room;
-    return !IsAnsiText(text);
+    return !IsAnsiText(*text);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QIODevice>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -40,11 +41,17 @@ QByteArray BuildHeader(unsigned char key) {
     return h;
 }
 
+std::optional<QString> EditedUtf8Line(QByteArrayView line) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(line);
+    if (decoder.hasError()) return std::nullopt;
+    return text;
+}
+
 Header ParseHeader(const QByteArray& line) {
     Header h;
     // An editor may put a byte order mark before the header. Left there, it made a plain header
     // look scrambled, and every line was then unscrambled with a key taken from the header's end.
-    constexpr QByteArrayView kUtf8Mark = "\xEF\xBB\xBF";
     const QByteArrayView firstLine = line.startsWith(kUtf8Mark)
                                          ? QByteArrayView(line).sliced(kUtf8Mark.size())
                                          : QByteArrayView(line);

@@ -4,10 +4,18 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
+#include <optional>
 
 class QIODevice;
 
 namespace ProjectFormat {
+
+// The byte order mark an editor may put before a file's first line.
+inline constexpr QByteArrayView kUtf8Mark = "\xEF\xBB\xBF";
+// The text of a line an editor saved behind that mark, where it is valid UTF-8; nothing where it
+// is not (the editor kept a Windows-1252 file's bytes).
+std::optional<QString> EditedUtf8Line(QByteArrayView line);
 
 // The current header tag and the two old ones that are still read.
 inline constexpr char kHeaderTag[] = "@V=TLK20";
